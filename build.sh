@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# ./build.sh run    builds Stovix and starts it
+# ./build.sh test   builds Stovix and runs every test
+# ./build.sh build  builds only
+# BUILD_DIR (default: build) and BUILD_TYPE (default: RelWithDebInfo) may be set.
+set -euo pipefail
+cd "$(dirname "$0")"
+what=${1:-build}
+build_dir=${BUILD_DIR:-build}
+
+scripts/install-deps.sh
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DSTOVIX_WERROR=ON >/dev/null
+cmake --build "$build_dir" -j2
+
+case "$what" in
+  build) ;;
+  run) exec "$build_dir/stovix" ;;
+  test) exec ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 ;;
+  *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+esac

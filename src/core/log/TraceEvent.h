@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace stovix {
+
+// A colour as (red, green, blue).
+struct Rgb {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    friend bool operator==(Rgb, Rgb) = default;
+};
+
+// One entry of the event log. Stamped at construction with the next value of the process-wide
+// sequence counter and the id of the constructing thread; immutable afterwards, so an event can be
+// read from any thread once it has been handed to the log.
+class TraceEvent {
+public:
+    static constexpr int NO_NUMBER = -1;
+
+    virtual ~TraceEvent() = default;
+    TraceEvent(const TraceEvent&) = delete;
+    TraceEvent& operator=(const TraceEvent&) = delete;
+
+    virtual Rgb GetColor() const = 0;
+    virtual std::string GetText() const;
+    // "%d  ", or empty for NO_NUMBER.
+    virtual std::string GetNumberText() const;
+    // The log file line: "%06d| ", then "%04d  " or six blanks, then the thread text, then the text.
+    virtual std::string FormatLine() const;
+    // "%08x ".
+    virtual std::string GetThreadText() const;
+    virtual int GetLineCount() const { return 1; }
+    virtual int GetNumber() const { return m_number; }
+    // Rows are drawn in the list's own font; no kind asks for another.
+    virtual const char* GetFont() const { return nullptr; }
+
+    std::uint32_t GetThreadId() const { return m_threadId; }
+    std::int32_t GetSequence() const { return m_sequence; }
+
+    // Next value the sequence counter will hand out (for tests and diagnostics).
+    static std::int32_t PeekNextSequence();
+
+protected:
+    explicit TraceEvent(int number);
+    // For tests: an event with a given sequence and thread, bypassing the counter.
+    TraceEvent(int number, std::int32_t sequence, std::uint32_t threadId);
+
+private:
+    std::int32_t m_number;
+    std::uint32_t m_threadId;
+    std::int32_t m_sequence;
+};
+
+}  // namespace stovix

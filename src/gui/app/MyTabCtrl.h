@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTabWidget>
+
+namespace stovix {
+
+class CTabDiagnostic;
+class CTabBenchmark;
+class CTabCertification;
+class CTabCPUID;
+class CTabLiveSupport;
+class CTabOptions;
+class CTabAbout;
+
+// The tab host of the main window: owns the seven pages, created in tab order. Hidden pages keep
+// their state (a run goes on while another tab is shown).
+class CMyTabCtrl : public QTabWidget {
+    Q_OBJECT
+public:
+    enum Page { Diagnostic, Benchmark, Certification, CPUID, LiveSupport, Options, About, PageCount };
+
+    explicit CMyTabCtrl(QWidget* parent = nullptr);
+
+    // Creates the pages and shows the Diagnostic page.
+    void CreatePages();
+
+    CTabDiagnostic* DiagnosticPage() const { return m_diagnostic; }
+    CTabBenchmark* BenchmarkPage() const { return m_benchmark; }
+    CTabCertification* CertificationPage() const { return m_certification; }
+    CTabCPUID* CpuidPage() const { return m_cpuid; }
+    CTabLiveSupport* LiveSupportPage() const { return m_liveSupport; }
+    CTabOptions* OptionsPage() const { return m_options; }
+    CTabAbout* AboutPage() const { return m_about; }
+
+private:
+    CTabDiagnostic* m_diagnostic = nullptr;
+    CTabBenchmark* m_benchmark = nullptr;
+    CTabCertification* m_certification = nullptr;
+    CTabCPUID* m_cpuid = nullptr;
+    CTabLiveSupport* m_liveSupport = nullptr;
+    CTabOptions* m_options = nullptr;
+    CTabAbout* m_about = nullptr;
+};
+
+}  // namespace stovix

@@ -1,0 +1,95 @@
+#include "gui/app/StovixDlg.h"
+
+#include "core/strings/StringTable.h"
+#include "gui/app/AboutDlg.h"
+#include "gui/app/MyTabCtrl.h"
+#include "gui/app/ProgramIcon.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/MessageBox.h"
+#include "gui/log/LogDlg.h"
+#include "platform/Shell.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPushButton>
+
+namespace stovix {
+
+CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_logDlg(logDlg),
+      m_tabs(new CMyTabCtrl(this))
+{
+    setWindowTitle(QStringLiteral("Stovix Pro 3.3 (Lite Edition)"));
+    setWindowIcon(ProgramIcon());
+    setFont(DialogUnits::DialogFont());
+    const DialogUnits units(font());
+    setFixedSize(units.ToPixels(313, 254));
+
+    SetControlId(m_tabs, 1000);
+    units.Place(m_tabs, 3, 3, 307, 230);
+
+    auto* log = new QPushButton(QStringLiteral("&Log"), this);
+    SetControlId(log, 1080);
+    units.Place(log, 3, 236, 21, 14);
+    connect(log, &QPushButton::clicked, this, &CStovixDlg::OnLog);
+
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    SetControlId(help, 1235);
+    units.Place(help, 207, 236, 50, 14);
+    connect(help, &QPushButton::clicked, this, &CStovixDlg::OnHelp);
+
+    auto* exit = new QPushButton(QStringLiteral("E&xit"), this);
+    SetControlId(exit, 1);
+    exit->setDefault(true);
+    units.Place(exit, 260, 236, 50, 14);
+    connect(exit, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_tabs->CreatePages();
+    // TODO(settings): the Log button also sets Logging, so the log window opens at every later start.
+}
+
+void CStovixDlg::OnLog()
+{
+    if (m_logDlg)
+        m_logDlg->ShowAndRaise();
+}
+
+void CStovixDlg::OnHelp()
+{
+    const int error = shell::OpenDocument(kHelpFile);
+    if (error != 0)
+        ShowMessageBox(this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(kHelpFile).arg(error));
+}
+
+void CStovixDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CStovixDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Come to the front once, when the window opens; never again on its own, so the log window
+    // stays usable beside it.
+    if (!m_broughtToFront) {
+        m_broughtToFront = true;
+        raise();
+        activateWindow();
+    }
+}
+
+void CStovixDlg::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Linux desktops have no system menu to extend: the About entry lives here.
+    const QString text = QString::fromStdString(LoadString(ids::kAboutMenuEntry));
+    if (text.isEmpty())
+        return;
+    QMenu menu(this);
+    menu.addAction(text, this, &CStovixDlg::OnAbout);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace stovix

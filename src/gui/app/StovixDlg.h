@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace stovix {
+
+class CLogDlg;
+class CMyTabCtrl;
+
+// The main window: the seven tabs, "&Log", "&Help" and "E&xit". Closing it ends the program.
+class CStovixDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CStovixDlg(CLogDlg* logDlg, QWidget* parent = nullptr);
+
+    CMyTabCtrl* Tabs() const { return m_tabs; }
+
+    // The help file, relative to the current folder.
+    static constexpr const char* kHelpFile = "SVX.chm";
+
+public slots:
+    void OnLog();
+    void OnHelp();
+    void OnAbout();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    CLogDlg* m_logDlg;
+    CMyTabCtrl* m_tabs;
+    bool m_broughtToFront = false;
+};
+
+}  // namespace stovix

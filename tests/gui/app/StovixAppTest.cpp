@@ -1,0 +1,55 @@
+#include "core/log/TraceEvent.h"
+#include "gui/app/StovixApp.h"
+#include "gui/app/StovixDlg.h"
+#include "gui/log/LogDlg.h"
+#include "gui/log/TraceList.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <QTimer>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace stovix {
+namespace {
+
+std::vector<std::string> FileLines(const std::filesystem::path& file)
+{
+    const std::string text = test::ReadFile(file);
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+class StovixAppTest : public testing::Test {
+protected:
+    void SetUp() override { setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1); }
+    test::TempDir dir;
+};
+
+TEST_F(StovixAppTest, StartAndExitWritesBannersFirstAndLast)
+{
+    const bool freshProcess = TraceEvent::PeekNextSequence() == 0;
+    CStovixApp app;
+    app.onMainWindow = [](CStovixDlg& main) { QTimer::singleShot(0, &main, &QDialog::accept); };
+    EXPECT_EQ(app.Run(), 0);
+
+    const std::vector<std::string> lines = FileLines(paths::LogFilePath());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_TRUE(std::regex_match(lines.front(), std::regex(R"(\d{6}\|       [0-9a-f]{8} \* Started at .* \*)")))
+        << lines.front();
+    if (freshProcess) {
+        EXPECT_EQ(lines.front().substr(0, 8), "000000| ");
+    }
+    // The end banner's own line feed leaves an empty line behind it.
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
+    // The log window shows what the file holds.
+    EXPECT_EQ(lines.size() - 1, static_cast<std::size_t>(app.LogDlg()->List()->RowCount()));
+}
+
+}  // namespace
+}  // namespace stovix
