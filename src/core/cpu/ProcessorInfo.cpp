@@ -1,0 +1,11 @@
+#include "core/cpu/ProcessorInfo.h"
+
+namespace stovix {
+
+ProcessorInfo& TheProcessorInfo()
+{
+    static ProcessorInfo info;
+    return info;
+}
+
+}  // namespace stovix

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace stovix {
+
+// The summary of the first available processor and of the system, built once at start-up and
+// read-only afterwards. A field whose query failed keeps its initial value (0, false, empty).
+struct ProcessorInfo {
+    int totalProcessors = 0;
+    int availableProcessors = 0;
+    int family = 0;
+    int model = 0;
+    int stepping = 0;
+    int type = 0;
+    int vendor = 0;          // VendorCode
+    std::string processorName;
+    int processorCode = 0;   // ProcessorCode
+    float clock = 0.0f;      // MHz
+    std::string serialNumber;
+    bool hasMMX = false;
+    bool sseUsable = false;
+    bool has3DNow = false;
+    std::array<std::string, 9> cacheTexts{};
+    std::string operatingSystem;
+    std::string totalMemory;
+};
+
+// The process's record: written by start-up only, before any worker thread exists.
+ProcessorInfo& TheProcessorInfo();
+
+}  // namespace stovix
