@@ -8,11 +8,32 @@
 #include "gui/settings/TabOptions.h"
 #include "gui/support/TabLiveSupport.h"
 
+#include <QProxyStyle>
+#include <QTabBar>
+
 namespace stovix {
+namespace {
+
+class NarrowTabStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+}  // namespace
 
 CMyTabCtrl::CMyTabCtrl(QWidget* parent) : QTabWidget(parent)
 {
-    setDocumentMode(false);
+    // The captions carry their own blanks; a narrow padding lets all seven fit the template width
+    // with the substitute font, which is wider than the one the template was drawn for.
+    auto* style = new NarrowTabStyle;
+    style->setParent(this);
+    tabBar()->setStyle(style);
+    setUsesScrollButtons(false);
 }
 
 void CMyTabCtrl::CreatePages()

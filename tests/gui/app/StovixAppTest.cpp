@@ -1,6 +1,8 @@
 #include "core/log/TraceEvent.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
+#include "core/strings/StringTable.h"
+#include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
 #include "gui/log/TraceList.h"
 #include "platform/Paths.h"
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
+#include <stdexcept>
 
 namespace stovix {
 namespace {
@@ -49,6 +52,27 @@ TEST_F(StovixAppTest, StartAndExitWritesBannersFirstAndLast)
     EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
     // The log window shows what the file holds.
     EXPECT_EQ(lines.size() - 1, static_cast<std::size_t>(app.LogDlg()->List()->RowCount()));
+}
+
+TEST_F(StovixAppTest, ExceptionDuringStartupShowsCriticalErrorAndShutdownStillRuns)
+{
+    std::vector<MessageBoxRequest> boxes;
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return QMessageBox::Ok;
+    });
+    CStovixApp app;
+    app.onMainWindow = [](CStovixDlg&) { throw std::runtime_error("fault during start-up"); };
+    EXPECT_EQ(app.Run(), 0);
+    SetMessageBoxHandler({});
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), LoadString(ids::kCriticalException));
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    const std::vector<std::string> lines = FileLines(paths::LogFilePath());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_NE(lines[lines.size() - 4].find("10000  "), std::string::npos) << lines[lines.size() - 4];
+    EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
 }
 
 }  // namespace
