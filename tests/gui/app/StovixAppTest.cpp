@@ -1,4 +1,5 @@
 #include "core/log/TraceEvent.h"
+#include "gui/app/SplashDlg.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/log/LogDlg.h"
@@ -49,6 +50,21 @@ TEST_F(StovixAppTest, StartAndExitWritesBannersFirstAndLast)
     EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
     // The log window shows what the file holds.
     EXPECT_EQ(lines.size() - 1, static_cast<std::size_t>(app.LogDlg()->List()->RowCount()));
+}
+
+TEST_F(StovixAppTest, SplashCoversStartUpUntilTheMainWindowEndsIt)
+{
+    CStovixApp app;
+    bool splashUp = false;
+    app.onMainWindow = [&](CStovixDlg& main) {
+        splashUp = app.Splash() && app.Splash()->isVisible();
+        // Closed by the user before the splash's two seconds are over.
+        QTimer::singleShot(0, &main, &QDialog::accept);
+    };
+    app.Run();
+    EXPECT_TRUE(splashUp);
+    ASSERT_NE(app.Splash(), nullptr);
+    EXPECT_FALSE(app.Splash()->isVisible());
 }
 
 }  // namespace
