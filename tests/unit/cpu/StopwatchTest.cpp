@@ -34,9 +34,9 @@ TEST(TscStopwatch, CountsRealCycles)
 {
     TscStopwatch stopwatch;
     stopwatch.start();
-    volatile int sink = 0;
+    volatile unsigned sink = 0;
     for (int i = 0; i < 100000; ++i)
-        sink = sink + i;
+        sink = sink + static_cast<unsigned>(i);
     const std::uint64_t cycles = stopwatch.elapsed();
     EXPECT_GT(cycles, 0u);
     EXPECT_LT(cycles, 1'000'000'000'000u);  // not a wrapped difference
