@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
+
 namespace stovix::priority {
 
 // Process priority classes and thread priorities, in the Windows values the rest of the program
-// speaks. How they map onto Linux scheduling is documented in Priority.cpp.
+// speaks (and the registry stores). How they map onto Linux scheduling is tabled in Priority.cpp.
 inline constexpr int kIdleClass = 64;
 inline constexpr int kNormalClass = 32;
 inline constexpr int kHighClass = 128;
@@ -17,9 +19,23 @@ inline constexpr int kThreadAboveNormal = 1;
 inline constexpr int kThreadHighest = 2;
 inline constexpr int kThreadTimeCritical = 15;
 
-// Priority of the calling thread. Setting it fails silently when the system refuses
-// (an ordinary user may not raise it); the return value tells whether it took.
+bool IsPriorityClass(int value);
+bool IsThreadPriority(int value);
+
+// The process priority class. Setting it re-applies the scheduling of every thread of the
+// process (each with its own thread priority) and returns whether the calling thread's change
+// took; the class is recorded only then. A refusal (an ordinary user may lower priorities but
+// not raise them) is silent: nothing is logged, nothing throws. Other threads that refuse keep
+// what they had. An unknown value is refused.
+int GetProcessPriorityClass();
+bool SetProcessPriorityClass(int priorityClass);
+
+// The thread priority of the calling thread, or of another thread of this process by its kernel
+// thread id. Setting returns whether it took; the value is recorded only then. A thread that never
+// set one counts as normal. Refusals are silent, as above.
 int GetCurrentThreadPriority();
 bool SetCurrentThreadPriority(int priority);
+int GetThreadPriority(std::uint32_t threadId);
+bool SetThreadPriority(std::uint32_t threadId, int priority);
 
 }  // namespace stovix::priority

@@ -4,6 +4,7 @@
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
 #include "core/strings/StringTable.h"
+#include "gui/app/SplashDlg.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
@@ -21,7 +22,8 @@ CStovixApp::~CStovixApp() = default;
 bool CStovixApp::InitInstance()
 {
     try {
-        // Splash window: its place is here, before anything else is shown.
+        m_splash = std::make_unique<CSplashDlg>();
+        m_splash->Start();
 
         TrimLogFileAtStartup(paths::LogFilePath());
 
@@ -38,14 +40,20 @@ bool CStovixApp::InitInstance()
 
         LogComment(ids::kLoadingMainWindow);
         CStovixDlg main(m_logDlg.get());
+        main.SetSplash(m_splash.get());
         if (onMainWindow)
             onMainWindow(main);
         main.exec();
     } catch (...) {
+        if (m_splash)
+            m_splash->End();  // it would hide the box
         ShowMessageBox({nullptr, QString::fromStdString(LoadString(ids::kCriticalException)),
                         QMessageBox::Critical});
         LogError(ids::kCriticalException);
     }
+    // The main window may have closed before it ended the splash.
+    if (m_splash)
+        m_splash->End();
     return false;
 }
 

@@ -6,6 +6,7 @@
 namespace stovix {
 
 class CLogDlg;
+class CSplashDlg;
 class CStovixDlg;
 
 // The program run: start-up, the main window for as long as the user works, shut-down.
@@ -22,6 +23,7 @@ public:
     int Run();
 
     CLogDlg* LogDlg() const { return m_logDlg.get(); }
+    CSplashDlg* Splash() const { return m_splash.get(); }
 
     // Called with the main window just before its modal loop starts (tests drive it from here).
     std::function<void(CStovixDlg&)> onMainWindow;
@@ -29,6 +31,7 @@ public:
 private:
     void StartupWork();
 
+    std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<CLogDlg> m_logDlg;
 };
 

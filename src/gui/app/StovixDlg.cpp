@@ -4,6 +4,7 @@
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MyTabCtrl.h"
 #include "gui/app/ProgramIcon.h"
+#include "gui/app/SplashDlg.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
@@ -12,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace stovix {
 
@@ -47,6 +49,8 @@ CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     m_tabs->CreatePages();
+    // The splash stays two more seconds; the window's loop runs meanwhile.
+    QTimer::singleShot(kSplashDelayMs, Qt::PreciseTimer, this, &CStovixDlg::EndSplash);
     // TODO(settings): the Log button also sets Logging, so the log window opens at every later start.
 }
 
@@ -54,6 +58,19 @@ void CStovixDlg::OnLog()
 {
     if (m_logDlg)
         m_logDlg->ShowAndRaise();
+}
+
+void CStovixDlg::SetSplash(CSplashDlg* splash)
+{
+    m_splash = splash;
+}
+
+void CStovixDlg::EndSplash()
+{
+    if (m_splash)
+        m_splash->End();
+    raise();
+    activateWindow();
 }
 
 void CStovixDlg::OnHelp()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class QPushButton;
 
@@ -8,6 +9,7 @@ namespace stovix {
 
 class CLogDlg;
 class CMyTabCtrl;
+class CSplashDlg;
 
 // The main window: the seven tabs, "&Log", "&Help" and "E&xit". Closing it ends the program.
 class CStovixDlg : public QDialog {
@@ -17,6 +19,10 @@ public:
 
     CMyTabCtrl* Tabs() const { return m_tabs; }
 
+    // The splash window start-up shows; it ends kSplashDelayMs after the pages were created.
+    void SetSplash(CSplashDlg* splash);
+    static constexpr int kSplashDelayMs = 2000;
+
     // The help file, relative to the current folder.
     static constexpr const char* kHelpFile = "SVX.chm";
 
@@ -24,6 +30,7 @@ public slots:
     void OnLog();
     void OnHelp();
     void OnAbout();
+    void EndSplash();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,6 +39,7 @@ protected:
 private:
     CLogDlg* m_logDlg;
     CMyTabCtrl* m_tabs;
+    QPointer<CSplashDlg> m_splash;
     bool m_broughtToFront = false;
 };
 

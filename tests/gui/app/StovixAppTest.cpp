@@ -1,4 +1,5 @@
 #include "core/log/TraceEvent.h"
+#include "gui/app/SplashDlg.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
 #include "core/strings/StringTable.h"
@@ -73,6 +74,21 @@ TEST_F(StovixAppTest, ExceptionDuringStartupShowsCriticalErrorAndShutdownStillRu
     ASSERT_GE(lines.size(), 3u);
     EXPECT_NE(lines[lines.size() - 4].find("10000  "), std::string::npos) << lines[lines.size() - 4];
     EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
+}
+
+TEST_F(StovixAppTest, SplashCoversStartUpUntilTheMainWindowEndsIt)
+{
+    CStovixApp app;
+    bool splashUp = false;
+    app.onMainWindow = [&](CStovixDlg& main) {
+        splashUp = app.Splash() && app.Splash()->isVisible();
+        // Closed by the user before the splash's two seconds are over.
+        QTimer::singleShot(0, &main, &QDialog::accept);
+    };
+    app.Run();
+    EXPECT_TRUE(splashUp);
+    ASSERT_NE(app.Splash(), nullptr);
+    EXPECT_FALSE(app.Splash()->isVisible());
 }
 
 }  // namespace

@@ -1,0 +1,130 @@
+#include "core/cpu/ClockSpeed.h"
+
+#include "core/cpu/TscStopwatch.h"
+#include "platform/Priority.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace stovix {
+namespace {
+
+std::uint32_t Low32(std::int64_t value)
+{
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(value));
+}
+
+std::uint32_t Low32(std::uint64_t value)
+{
+    return static_cast<std::uint32_t>(value);
+}
+
+// Within 1 MHz of the mean of three, tested without a division: |3e - sum| <= 3 (signed 32-bit).
+bool NearMean(std::uint32_t estimate, std::uint32_t sum)
+{
+    const auto difference = static_cast<std::int32_t>(3u * estimate - sum);
+    return difference >= -3 && difference <= 3;
+}
+
+// Puts the saved class and thread priority back however the estimate ends.
+class PriorityRestorer {
+public:
+    explicit PriorityRestorer(const ClockSources& sources)
+        : m_sources(sources),
+          m_class(sources.getPriorityClass()),
+          m_thread(sources.getThreadPriority())
+    {
+    }
+    ~PriorityRestorer()
+    {
+        m_sources.setPriorityClass(m_class);
+        m_sources.setThreadPriority(m_thread);
+    }
+    PriorityRestorer(const PriorityRestorer&) = delete;
+    PriorityRestorer& operator=(const PriorityRestorer&) = delete;
+
+private:
+    const ClockSources& m_sources;
+    int m_class;
+    int m_thread;
+};
+
+}  // namespace
+
+float EstimateClockSpeed()
+{
+    return EstimateClockSpeed(SystemClockSources());
+}
+
+float EstimateClockSpeed(const ClockSources& sources)
+{
+    std::int64_t frequency = 0;
+    if (!sources.queryFrequency(frequency))
+        return 0.0f;
+
+    const PriorityRestorer restorer(sources);
+    sources.setPriorityClass(priority::kRealtimeClass);
+    sources.setThreadPriority(priority::kThreadTimeCritical);
+
+    const std::uint32_t tenthFrequency = Low32(frequency) / 10u;
+    std::uint32_t e0 = 0;
+    std::uint32_t e1 = 0;
+    std::uint32_t e2 = 0;
+    std::uint32_t sum = 0;
+    for (int pass = 1;; ++pass) {
+        e2 = e1;
+        e1 = e0;
+
+        // Wait for a fresh count, then time 1000 counts.
+        std::uint32_t t0 = Low32(sources.readCounter());
+        std::uint32_t t1;
+        do {
+            t1 = Low32(sources.readCounter());
+        } while (t1 - t0 < 50u);
+        const std::uint32_t c0 = Low32(sources.readTimeStamp());
+        t0 = t1;
+        do {
+            t1 = Low32(sources.readCounter());
+        } while (t1 - t0 < 1000u);
+        const std::uint32_t c1 = Low32(sources.readTimeStamp());
+
+        if (tenthFrequency == 0)
+            throw std::domain_error("clock estimate: counter frequency below 10");
+        const std::uint32_t microseconds = (t1 - t0) * 100000u / tenthFrequency;
+        if (microseconds == 0)
+            throw std::domain_error("clock estimate: a pass measured 0 microseconds");
+        const std::uint32_t cycles = c1 - c0;
+        e0 = cycles / microseconds;
+        if (cycles % microseconds > microseconds / 2)
+            ++e0;
+        sum = e2 + e1 + e0;
+
+        if (pass < 3)
+            continue;
+        if (pass >= 20)
+            break;
+        if (NearMean(e0, sum) && NearMean(e1, sum) && NearMean(e2, sum))
+            break;
+    }
+
+    // A remainder of 2 rounds up.
+    if (sum / 3u != (sum + 1u) / 3u)
+        ++sum;
+    return static_cast<float>(sum) * 0.33333334f;
+}
+
+std::uint32_t MeasureClockOneSecond()
+{
+    TscStopwatch stopwatch;
+    stopwatch.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    return ClockFromOneSecondCycles(stopwatch.elapsed());
+}
+
+std::uint32_t ClockFromOneSecondCycles(std::uint64_t cycles)
+{
+    return static_cast<std::uint32_t>(cycles / 10000u) / 100u;
+}
+
+}  // namespace stovix

@@ -1,0 +1,20 @@
+#include "gui/app/Assets.h"
+
+#include <QtGlobal>
+#include <mutex>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterAssets()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
+namespace stovix {
+
+void InitAssets()
+{
+    static std::once_flag once;
+    std::call_once(once, RegisterAssets);
+}
+
+}  // namespace stovix
