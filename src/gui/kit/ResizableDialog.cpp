@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
 
@@ -73,6 +74,15 @@ void CResizableDialog::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) &&
         m_maximizedRect.isValid())
         QMetaObject::invokeMethod(this, &CResizableDialog::OnWindowSystemMaximize, Qt::QueuedConnection);
+}
+
+void CResizableDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window maximised before it was shown was fitted without its frame: fit it again.
+    if (m_zoomed)
+        QMetaObject::invokeMethod(
+            this, [this] { if (m_zoomed) SetFrameRect(m_maximizedRect); }, Qt::QueuedConnection);
 }
 
 void CResizableDialog::OnWindowSystemMaximize()

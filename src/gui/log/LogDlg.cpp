@@ -95,6 +95,7 @@ void CLogDlg::PrintRows(CPrinter& printer, bool selectionOnly) const
 void CLogDlg::OnPrint()
 {
     QPrinter device(QPrinter::HighResolution);
+    PresetLogPdfFile(device);
     QPrintDialog dialog(&device, this);
     PreparePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)

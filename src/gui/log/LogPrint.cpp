@@ -22,6 +22,12 @@ QString DefaultPdfFile()
 
 }  // namespace
 
+void PresetLogPdfFile(QPrinter& printer)
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty())
+        printer.setOutputFileName(DefaultPdfFile());
+}
+
 void PrepareLogPrintDialog(QPrintDialog& dialog, int selectedRows)
 {
     QAbstractPrintDialog::PrintDialogOptions options =
@@ -31,11 +37,6 @@ void PrepareLogPrintDialog(QPrintDialog& dialog, int selectedRows)
         options |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(options);
     dialog.setPrintRange(selectedRows > 10 ? QAbstractPrintDialog::Selection : QAbstractPrintDialog::AllPages);
-
-    // Without a printer the dialog offers only the PDF file: have a name ready for it.
-    QPrinter* printer = dialog.printer();
-    if (printer && QPrinterInfo::availablePrinterNames().isEmpty() && printer->outputFileName().isEmpty())
-        printer->setOutputFileName(DefaultPdfFile());
 }
 
 void PrintLog(CPrinter& printer, const CTraceList& list, bool selectionOnly)
