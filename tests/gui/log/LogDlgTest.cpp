@@ -45,14 +45,14 @@ private:
     std::string m_old;
 };
 
-// Runs `answer` on the next modal dialog once its loop is running.
-void WhenModal(std::function<void(QWidget*)> answer)
+// Runs `answer` on the next modal dialog once its loop is running (gives up after five seconds).
+void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 500)
 {
-    QTimer::singleShot(10, [answer] {
+    QTimer::singleShot(10, [answer, triesLeft] {
         if (QWidget* modal = QApplication::activeModalWidget())
             answer(modal);
-        else
-            WhenModal(answer);
+        else if (triesLeft > 0)
+            WhenModal(answer, triesLeft - 1);
     });
 }
 
