@@ -2,14 +2,24 @@
 
 #include "core/log/EventLog.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/log/LogNoteDlg.h"
+#include "gui/log/LogPrint.h"
 #include "gui/log/TraceList.h"
+#include "gui/print/Printer.h"
+#include "platform/Profile.h"
 
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace stovix {
 
 CLogDlg::CLogDlg(EventLog& log, const QString& logFile, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : CResizableDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
+      m_log(log),
       m_list(new CTraceList(this))
 {
     setWindowTitle(QStringLiteral("Log"));
@@ -20,18 +30,42 @@ CLogDlg::CLogDlg(EventLog& log, const QString& logFile, QWidget* parent)
     SetControlId(m_list, 1080);
     units.Place(m_list, 5, 21, 197, 86);
 
+    auto* note = new QPushButton(QStringLiteral("&Note"), this);
+    SetControlId(note, 1085);
+    note->setAutoDefault(false);
+    units.Place(note, 5, 3, 29, 13);
+    connect(note, &QPushButton::clicked, this, &CLogDlg::OnNote);
+
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    SetControlId(print, 1098);
+    print->setAutoDefault(false);
+    units.Place(print, 40, 3, 29, 13);
+    connect(print, &QPushButton::clicked, this, &CLogDlg::OnPrint);
+
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     SetControlId(close, 1086);
     close->setAutoDefault(false);
     units.Place(close, 152, 3, 50, 14);
     connect(close, &QPushButton::clicked, this, &CLogDlg::hide);
 
+    StartResizing();
+    AddAnchor(m_list, kTopLeft, kBottomRight);
+    AddAnchor(close, kTopRight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        SetMaxTrackSize(desktop.size());
+        SetMaximizedRect(QRect(0, 0, desktop.width(), 100));
+    }
+
     m_list->Follow(log);
     log.SetLogFileName(logFile.toStdString());
+
+    EnableSaveRestore(CProfile::DefaultPath(), "Stovix", "WindowPlacement");
 }
 
 void CLogDlg::ShowAndRaise()
 {
+    Restore();
     showNormal();
     raise();
     activateWindow();
@@ -40,6 +74,34 @@ void CLogDlg::ShowAndRaise()
 void CLogDlg::reject()
 {
     hide();
+}
+
+void CLogDlg::OnNote()
+{
+    CLogNoteDlg dialog(m_log, this);
+    dialog.exec();
+}
+
+void CLogDlg::PreparePrintDialog(QPrintDialog& dialog) const
+{
+    PrepareLogPrintDialog(dialog, static_cast<int>(m_list->SelectedRows().size()));
+}
+
+void CLogDlg::PrintRows(CPrinter& printer, bool selectionOnly) const
+{
+    PrintLog(printer, *m_list, selectionOnly);
+}
+
+void CLogDlg::OnPrint()
+{
+    QPrinter device(QPrinter::HighResolution);
+    PresetLogPdfFile(device);
+    QPrintDialog dialog(&device, this);
+    PreparePrintDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CPrinter printer(device);
+    PrintRows(printer, dialog.printRange() == QAbstractPrintDialog::Selection);
 }
 
 }  // namespace stovix

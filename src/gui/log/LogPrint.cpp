@@ -1,0 +1,64 @@
+#include "gui/log/LogPrint.h"
+
+#include "gui/log/TraceList.h"
+#include "gui/print/Printer.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace stovix {
+namespace {
+
+QString DefaultPdfFile()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(QStringLiteral("Stovix Log.pdf"));
+}
+
+}  // namespace
+
+void PresetLogPdfFile(QPrinter& printer)
+{
+    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty())
+        printer.setOutputFileName(DefaultPdfFile());
+}
+
+void PrepareLogPrintDialog(QPrintDialog& dialog, int selectedRows)
+{
+    QAbstractPrintDialog::PrintDialogOptions options =
+        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+        QAbstractPrintDialog::PrintCollateCopies;
+    if (selectedRows >= 2)
+        options |= QAbstractPrintDialog::PrintSelection;
+    dialog.setOptions(options);
+    dialog.setPrintRange(selectedRows > 10 ? QAbstractPrintDialog::Selection : QAbstractPrintDialog::AllPages);
+}
+
+void PrintLog(CPrinter& printer, const CTraceList& list, bool selectionOnly)
+{
+    printer.StartPrinting();
+    auto printRow = [&](int row) {
+        const TraceEvent* event = list.Event(row);
+        const Rgb color = event->GetColor();
+        QPainter& painter = printer.Painter();
+        painter.save();
+        printer.SetTextColor(QColor(color.r, color.g, color.b));
+        printer.PrintLine(QString::fromStdString(event->FormatLine()));
+        painter.restore();
+    };
+    if (selectionOnly) {
+        for (int row : list.SelectedRows())
+            printRow(row);
+    } else {
+        for (int row = 0; row < list.RowCount(); ++row)
+            printRow(row);
+    }
+    printer.EndPrinting();
+}
+
+}  // namespace stovix

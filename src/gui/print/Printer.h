@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <functional>
+
+class QPaintDevice;
+
+namespace stovix {
+
+// The text-report printer behind every printout: draws on a paint device (a printer, a PDF
+// writer, an image) at its resolution, keeping a current line that moves down the page. Half an
+// inch of margin on every side; the line height is that of the default font. A report longer than
+// a page goes on to further pages with the same margins.
+//
+// Usage: construct on the device, StartPrinting, (SetFont, PrintTitle, move m_curY down,
+// SetDefaultFont), any PrintLine / PrintField / PrintRule, EndPrinting. Errors of the device are
+// not reported: a job that cannot open prints nothing.
+class CPrinter {
+public:
+    explicit CPrinter(QPaintDevice& device);
+    // Ends an open job, so a caller that skips EndPrinting still completes the document.
+    virtual ~CPrinter();
+    CPrinter(const CPrinter&) = delete;
+    CPrinter& operator=(const CPrinter&) = delete;
+
+    // Opens the job and its first page; always 1.
+    int StartPrinting();
+    // Closes the page and the job.
+    void EndPrinting();
+
+    // A centred title about half a line above the top margin, with a red rule below it, in the
+    // current font. Does not move the current line.
+    virtual void PrintTitle(const QString& text);
+    // Selects a font by face name and height in tenths of a point.
+    virtual void SetFont(const QString& faceName, int tenthsOfPoint);
+    // Selects the default font: the system's fixed-pitch font.
+    virtual void SetDefaultFont();
+
+    // One line at the left margin, in the text colour. Long lines are neither wrapped nor clipped.
+    void PrintLine(const QString& text);
+    // The label at the left margin, the value ending at the right margin and a dotted leader
+    // between them (drawn backwards when they overlap).
+    void PrintField(const QString& label, const QString& value);
+    // A full-width solid rule at the current line.
+    void PrintRule();
+
+    // The colour of the text drawn from now on (black at the start of a job).
+    void SetTextColor(const QColor& color);
+    // The painter of the job, for callers that keep and restore its state around their changes.
+    QPainter& Painter() { return m_painter; }
+
+    // Devices without pages of their own (an image) hold one page at a time: this is called when
+    // the page is full, before it is cleared for the next one. Printers and PDF writers start a
+    // new sheet instead; it is called for them too.
+    std::function<void(int finishedPage)> onPageFull;
+
+    bool IsPrinting() const { return m_printing; }
+    int PageCount() const { return m_pageCount; }
+    int TopMargin() const { return m_topMargin; }
+    int LeftMargin() const { return m_leftMargin; }
+    int PageWidth() const { return m_pageWidth; }
+    int PageHeight() const { return m_pageHeight; }
+
+    // The top of the current line, in device pixels; report code may move it down.
+    int m_curY = 0;
+    // Character height plus internal leading of the default font, measured when the job starts.
+    int m_lineHeight = 0;
+
+private:
+    // Starts a new page when the current line would end below the bottom margin.
+    void MakeRoomForLine();
+    void NewPage();
+    void DrawTextTop(int x, int y, const QString& text);
+
+    QPaintDevice* m_device;
+    QPainter m_painter;
+    int m_topMargin = 0;
+    int m_leftMargin = 0;
+    int m_pageHeight = 0;
+    int m_pageWidth = 0;
+    int m_dpiX = 0;
+    bool m_printing = false;
+    int m_pageCount = 0;
+};
+
+}  // namespace stovix
