@@ -55,6 +55,9 @@ CLogDlg::CLogDlg(EventLog& log, const QString& logFile, QWidget* parent)
         const QRect desktop = screen->geometry();
         SetMaxTrackSize(desktop.size());
         SetMaximizedRect(QRect(0, 0, desktop.width(), 100));
+        // Until the user places it, the window sits in the top left corner, clear of the main
+        // window, which opens in the middle of the screen.
+        move(screen->availableGeometry().topLeft() + QPoint(8, 8));
     }
 
     m_list->Follow(log);
