@@ -32,7 +32,7 @@ RegResult ReadWholeFile(const std::filesystem::path& file, std::string& text)
     text.clear();
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? RegResult::NotFound : RegResult::ReadFault;
+        return (errno == ENOENT || errno == ENOTDIR) ? RegResult::NotFound : RegResult::ReadFault;
     RegResult result = RegResult::Ok;
     char buffer[16384];
     while (true) {

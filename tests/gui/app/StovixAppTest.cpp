@@ -1,11 +1,14 @@
 #include "core/log/TraceEvent.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
+#include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
 #include "gui/log/TraceList.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -26,8 +29,20 @@ std::vector<std::string> FileLines(const std::filesystem::path& file)
 
 class StovixAppTest : public testing::Test {
 protected:
-    void SetUp() override { setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1); }
+    void SetUp() override
+    {
+        setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1);
+        // A first run: the settings' "cannot open" box is answered here.
+        SetMessageBoxHandler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+        styleName = QApplication::style()->name();
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler({});
+        QApplication::setStyle(styleName);  // start-up may have installed the flat look
+    }
     test::TempDir dir;
+    QString styleName;
 };
 
 TEST_F(StovixAppTest, StartAndExitWritesBannersFirstAndLast)
