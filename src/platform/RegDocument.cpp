@@ -251,10 +251,14 @@ RegDocument RegDocument::Parse(std::string_view text)
 
     for (std::size_t i = 0; i < lines.size();) {
         const std::string_view trimmed = Trim(lines[i].text);
-        if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
+        if (trimmed.starts_with('[')) {
+            // A damaged header still ends the section before it, so that the values below it are
+            // never taken for values of that section.
             Section section;
             section.header = lines[i];
-            section.key = std::string(trimmed.substr(1, trimmed.size() - 2));
+            section.readable = trimmed.size() >= 2 && trimmed.back() == ']';
+            if (section.readable)
+                section.key = std::string(trimmed.substr(1, trimmed.size() - 2));
             doc.m_sections.push_back(std::move(section));
             ++i;
             continue;
@@ -321,7 +325,7 @@ std::string RegDocument::Serialize() const
 bool RegDocument::KeyExists(std::string_view key) const
 {
     return std::any_of(m_sections.begin(), m_sections.end(),
-                       [&](const Section& section) { return KeyIsOrIsUnder(section.key, key); });
+                       [&](const Section& section) { return section.readable && KeyIsOrIsUnder(section.key, key); });
 }
 
 void RegDocument::CreateKey(std::string_view key)
@@ -334,7 +338,7 @@ const RegValue* RegDocument::Find(std::string_view key, std::string_view name) c
 {
     const RegValue* found = nullptr;
     for (const Section& section : m_sections) {
-        if (!EqualNoCase(section.key, key))
+        if (!section.Is(key))
             continue;
         for (const Item& item : section.items)
             if (item.kind == ItemKind::Value && EqualNoCase(item.name, name))
@@ -347,7 +351,7 @@ void RegDocument::Set(std::string_view key, std::string_view name, const RegValu
 {
     Item* target = nullptr;
     for (Section& section : m_sections) {
-        if (!EqualNoCase(section.key, key))
+        if (!section.Is(key))
             continue;
         for (Item& item : section.items)
             if (item.kind != ItemKind::Other && EqualNoCase(item.name, name))
@@ -373,7 +377,7 @@ std::vector<std::string> RegDocument::ValueNames(std::string_view key) const
 {
     std::vector<std::string> names;
     for (const Section& section : m_sections) {
-        if (!EqualNoCase(section.key, key))
+        if (!section.Is(key))
             continue;
         for (const Item& item : section.items) {
             if (item.kind != ItemKind::Value)
@@ -420,11 +424,16 @@ std::string RegDocument::FormatValueLine(std::string_view name, const RegValue& 
     return line;
 }
 
+bool RegDocument::Section::Is(std::string_view path) const
+{
+    return readable && EqualNoCase(key, path);
+}
+
 RegDocument::Section* RegDocument::FindLastSection(std::string_view key)
 {
     Section* found = nullptr;
     for (Section& section : m_sections)
-        if (EqualNoCase(section.key, key))
+        if (section.Is(key))
             found = &section;
     return found;
 }

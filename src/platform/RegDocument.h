@@ -68,7 +68,9 @@ private:
     struct Section {
         Line header;
         std::string key;
+        bool readable = true;  // false: a damaged header, whose lines belong to no key
         std::vector<Item> items;
+        bool Is(std::string_view path) const;
     };
 
     Section* FindLastSection(std::string_view key);

@@ -282,7 +282,8 @@ TEST_F(AppSettingsTest, AKeyWithSomeValuesKeepsTheDefaultsForTheRest)
 
 TEST_F(AppSettingsTest, AMalformedStoreLoadsWhatIsReadableAndLosesNothingOnSave)
 {
-    const std::string junk("\x00\x01\xff\xfe\"\"\"=\xc3(\r\n\x7f\x80", 15);
+    const char junkBytes[] = "\x00\x01\xff\xfe\"\"\"=\xc3(\r\n\x7f\x80";
+    const std::string junk(junkBytes, sizeof junkBytes - 1);
     const std::string original = "REGEDIT4\r\n\r\n" + std::string(kOtherProgram) + kSection + junk +
                                  "\r\n"
                                  "\"Port\"=hex:1a,00,\r\n"            // truncated

@@ -29,6 +29,13 @@ std::optional<RegValue> FindIn(const RegDocument& doc, const char* key, const ch
     return value ? std::optional<RegValue>(*value) : std::nullopt;
 }
 
+// A literal with the NULs it holds.
+template <std::size_t N>
+std::string Raw(const char (&text)[N])
+{
+    return std::string(text, N - 1);
+}
+
 void WriteText(const std::filesystem::path& file, const std::string& text)
 {
     std::ofstream(file, std::ios::binary) << text;
@@ -72,7 +79,7 @@ TEST(RegDocumentTest, ReadsEachValueFormAndSkipsMalformedLines)
         {R"("A"=word:1)", std::nullopt},
         {R"("A"=)", std::nullopt},
         {R"("A")", std::nullopt},
-        {std::string("\0\xff\xfe\"A\"=\"x\"", 10), std::nullopt},  // binary junk in front
+        {Raw("\0\xff\xfe\"A\"=\"x\""), std::nullopt},  // binary junk in front
     };
     for (const LineCase& c : cases) {
         const char* name = c.line.starts_with("@") ? "" : "A";
@@ -108,6 +115,17 @@ TEST(RegDocumentTest, KeysAndNamesIgnoreCaseAndTheLaterLineWins)
     EXPECT_FALSE(doc.KeyExists("HKEY_CURRENT_USER\\Software\\A\\B"));
 }
 
+TEST(RegDocumentTest, ValuesUnderADamagedHeaderBelongToNoKey)
+{
+    RegDocument doc = RegDocument::Parse("REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\r\n"
+                                         "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
+    EXPECT_EQ(FindIn(doc, "K", "A"), Sz("ours"));
+    EXPECT_EQ(FindIn(doc, "K", "B"), std::nullopt);
+    doc.Set("K", "B", Sz("new"));
+    EXPECT_EQ(doc.Serialize(), "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\"B\"=\"new\"\r\n\r\n"
+                               "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
+}
+
 TEST(RegDocumentTest, AnUnchangedDocumentIsWrittenBackByteForByte)
 {
     const std::string inputs[] = {
@@ -115,7 +133,7 @@ TEST(RegDocumentTest, AnUnchangedDocumentIsWrittenBackByteForByte)
         "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"x\"\r\n\r\n",
         "REGEDIT4\n[K]\n\"A\"=dword:1\n; a comment\n\n[K2]\n\"B\"=hex:01,\\\n  02\n",
         "no header, no line end at the end",
-        std::string("\x00\xff\xfe junk\r\n[K]\r\n\"A\"=\"x\x01\"\r\n\"trunc", 34),
+        Raw("\x00\xff\xfe junk\r\n[K]\r\n\"A\"=\"x\x01\"\r\n\"trunc"),
         "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"x\"\r\n\"A\"=hex:zz\r\nfree text\r\n[-Deleted]\r\n\"B\"=-\r\n",
     };
     for (const std::string& input : inputs)

@@ -72,13 +72,19 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
     ScratchDir dir;
     ASSERT_FALSE(dir.Path().empty());
     std::ofstream(dir / RegistryStore::kFileName, std::ios::binary) << "REGEDIT4\r\n\r\n" << kOtherProgram;
-    {
+    // The first saves also tell how long one takes here (sanitizers and load slow it down a lot);
+    // the writer is killed within the first few saves of its life.
+    const auto timing = std::chrono::steady_clock::now();
+    constexpr int kTimedSaves = 3;
+    for (int i = 0; i < kTimedSaves; ++i) {
         RegistryStore store(dir.Path());
         ASSERT_TRUE(Generation(0).SaveSettings(store, nullptr));
     }
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - timing) / kTimedSaves;
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<int> delayMicroseconds(0, static_cast<int>(oneSave.count()) * 10 + 2000);
     const auto start = std::chrono::steady_clock::now();
     int stored = 0;
     int saves = 0;
@@ -90,6 +96,9 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeFds[0]);
+            const int started = -1;
+            if (write(pipeFds[1], &started, sizeof started) != sizeof started)
+                _exit(4);
             for (int g = stored + 1;; ++g) {
                 RegistryStore store(dir.Path());
                 if (!Generation(g).SaveSettings(store, nullptr))
@@ -99,6 +108,10 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
             }
         }
         close(pipeFds[1]);
+        // The clock starts when the writer runs (forking a large process can take a while).
+        int started = 0;
+        ASSERT_EQ(read(pipeFds[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+        ASSERT_EQ(started, -1);
         usleep(static_cast<useconds_t>(delayMicroseconds(random)));
         kill(child, SIGKILL);
         int status = 0;
@@ -125,7 +138,10 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
         stored = found;
         ++rounds;
     }
-    EXPECT_GE(saves, 50) << "too few saves in " << rounds << " rounds to mean anything";
+    // A few hundred saves in a normal build; far fewer under sanitizers, but the writer must have
+    // been killed often and have finished saves between the kills.
+    EXPECT_GE(rounds, 10);
+    EXPECT_GE(saves, 5) << "in " << rounds << " rounds";
     RecordProperty("saves", saves);
     RecordProperty("rounds", rounds);
 }
