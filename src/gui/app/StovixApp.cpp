@@ -1,13 +1,17 @@
 #include "gui/app/StovixApp.h"
 
+#include "core/cpu/ProcessorInfo.h"
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
+#include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/app/StovixDlg.h"
+#include "gui/kit/FlatStyle.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
+#include "gui/settings/SettingsErrorBox.h"
 #include "platform/Paths.h"
 #include "platform/Priority.h"
 
@@ -33,7 +37,7 @@ bool CStovixApp::InitInstance()
 
         StartupWork();
 
-        // Settings: the log window is shown or hidden by the "Logging" setting here.
+        m_logDlg->setVisible(TheAppSettings().Logging);
 
         LogComment(ids::kInitializingWinsock);
         // Sockets need no initialisation on this system; the step always succeeds.
@@ -68,19 +72,22 @@ void CStovixApp::StartupWork()
 
     // Machine identity is taken here.
     // Processor information is built here (it logs "Detecting processor(s)" and the cache step).
-    // Settings defaults are applied here.
+    TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
 
     LogComment(ids::kReadingRegistry);
-    // The registry settings are loaded here.
+    SettingsErrorBox errorBox;
+    TheAppSettings().LoadSettings(&errorBox);
 
-    // The flat-controls look is installed here when VisualEffects is set.
+    if (TheAppSettings().VisualEffects)
+        FlatStyle::Install();
     // The diagnostic run's Running flag is cleared here.
 }
 
 int CStovixApp::ExitInstance()
 {
     LogComment(ids::kWritingRegistry);
-    // The settings are written back here.
+    SettingsErrorBox errorBox;
+    TheAppSettings().SaveSettings(&errorBox);
     LogText(EndBanner(LocalNow()));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "gui/app/StovixDlg.h"
 
+#include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/app/AboutDlg.h"
 #include "gui/app/MyTabCtrl.h"
@@ -51,11 +52,12 @@ CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
     m_tabs->CreatePages();
     // The splash stays two more seconds; the window's loop runs meanwhile.
     QTimer::singleShot(kSplashDelayMs, Qt::PreciseTimer, this, &CStovixDlg::EndSplash);
-    // TODO(settings): the Log button also sets Logging, so the log window opens at every later start.
 }
 
 void CStovixDlg::OnLog()
 {
+    // Saved at exit, so the log window also opens at every later start.
+    TheAppSettings().Logging = true;
     if (m_logDlg)
         m_logDlg->ShowAndRaise();
 }

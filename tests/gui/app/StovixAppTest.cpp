@@ -9,6 +9,8 @@
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <QApplication>
+#include <QStyle>
 #include <QTimer>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -30,8 +32,21 @@ std::vector<std::string> FileLines(const std::filesystem::path& file)
 
 class StovixAppTest : public testing::Test {
 protected:
-    void SetUp() override { setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1); }
+    void SetUp() override
+    {
+        setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1);
+        setenv("STOVIX_CONFIG_DIR", (dir / "config").c_str(), 1);
+        // A first run: the settings' "cannot open" box is answered here.
+        SetMessageBoxHandler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+        styleName = QApplication::style()->name();
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler({});
+        QApplication::setStyle(styleName);  // start-up may have installed the flat look
+    }
     test::TempDir dir;
+    QString styleName;
 };
 
 TEST_F(StovixAppTest, StartAndExitWritesBannersFirstAndLast)
@@ -59,7 +74,8 @@ TEST_F(StovixAppTest, ExceptionDuringStartupShowsCriticalErrorAndShutdownStillRu
 {
     std::vector<MessageBoxRequest> boxes;
     SetMessageBoxHandler([&](const MessageBoxRequest& request) {
-        boxes.push_back(request);
+        if (request.text.toStdString() == LoadString(ids::kCriticalException))
+            boxes.push_back(request);
         return QMessageBox::Ok;
     });
     CStovixApp app;

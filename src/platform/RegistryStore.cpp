@@ -1,0 +1,216 @@
+#include "platform/RegistryStore.h"
+
+#include "platform/Paths.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace stovix {
+namespace {
+
+RegResult FromErrno(int error)
+{
+    switch (error) {
+    case 0: return RegResult::Ok;
+    case ENOENT:
+    case ENOTDIR: return RegResult::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return RegResult::AccessDenied;
+    case ENOSPC:
+    case EDQUOT: return RegResult::DiskFull;
+    default: return RegResult::WriteFault;
+    }
+}
+
+// The whole file; NotFound when it does not exist, ReadFault when it exists but cannot be read.
+RegResult ReadWholeFile(const std::filesystem::path& file, std::string& text)
+{
+    text.clear();
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return (errno == ENOENT || errno == ENOTDIR) ? RegResult::NotFound : RegResult::ReadFault;
+    RegResult result = RegResult::Ok;
+    char buffer[16384];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            result = RegResult::ReadFault;  // a folder of that name, an I/O error
+            break;
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+RegResult WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return FromErrno(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return RegResult::Ok;
+}
+
+// Temporary file beside the target, synced, renamed over it; then the folder is synced so the
+// rename itself survives a power cut.
+RegResult ReplaceFile(const std::filesystem::path& folder, const std::filesystem::path& file,
+                      const std::string& text)
+{
+    std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return FromErrno(errno);
+    RegResult result = WriteAll(fd, text);
+    if (result == RegResult::Ok && ::fsync(fd) != 0)
+        result = FromErrno(errno);
+    if (::close(fd) != 0 && result == RegResult::Ok)
+        result = FromErrno(errno);
+    if (result == RegResult::Ok && ::rename(temp.c_str(), file.c_str()) != 0)
+        result = FromErrno(errno);
+    if (result != RegResult::Ok) {
+        ::unlink(temp.c_str());
+        return result;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);  // not every file system syncs folders; the file is in place either way
+        ::close(dir);
+    }
+    return RegResult::Ok;
+}
+
+}  // namespace
+
+RegistryStore::RegistryStore(std::filesystem::path folder)
+    : m_folder(std::move(folder)), m_file(m_folder / kFileName)
+{
+}
+
+RegistryStore::~RegistryStore() = default;
+
+std::filesystem::path RegistryStore::UserFolder()
+{
+    return paths::ConfigFolder();
+}
+
+void RegistryStore::Load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    std::string text;
+    const RegResult read = ReadWholeFile(m_file, text);
+    m_readResult = read == RegResult::NotFound ? RegResult::Ok : read;
+    m_doc = RegDocument::Parse(read == RegResult::Ok ? text : std::string());
+}
+
+RegResult RegistryStore::CheckWritable()
+{
+    Load();
+    if (m_readResult != RegResult::Ok)
+        return m_readResult;  // writing would replace a file nobody could read
+    std::error_code error;
+    std::filesystem::create_directories(m_folder, error);
+    if (error)
+        return FromErrno(error.value());
+    if (::access(m_folder.c_str(), W_OK | X_OK) != 0)
+        return FromErrno(errno);
+    if (::access(m_file.c_str(), F_OK) == 0 && ::access(m_file.c_str(), W_OK) != 0)
+        return FromErrno(errno);
+    return RegResult::Ok;
+}
+
+RegResult RegistryStore::OpenKey(std::string_view key, bool forWrite)
+{
+    Load();
+    if (!m_doc.KeyExists(key))
+        return RegResult::NotFound;
+    return forWrite ? CheckWritable() : RegResult::Ok;
+}
+
+RegResult RegistryStore::CreateKey(std::string_view key)
+{
+    const RegResult writable = CheckWritable();
+    if (writable != RegResult::Ok)
+        return writable;
+    if (!m_doc.KeyExists(key)) {
+        PendingWrite write{std::string(key), std::nullopt, {}};
+        Apply(m_doc, write);
+        m_pending.push_back(std::move(write));
+    }
+    return RegResult::Ok;
+}
+
+RegResult RegistryStore::QueryValue(std::string_view key, std::string_view name, RegValue& value)
+{
+    Load();
+    const RegValue* found = m_doc.Find(key, name);
+    if (!found)
+        return RegResult::NotFound;
+    value = *found;
+    return RegResult::Ok;
+}
+
+RegResult RegistryStore::SetValue(std::string_view key, std::string_view name, const RegValue& value)
+{
+    Load();
+    PendingWrite write{std::string(key), std::string(name), value};
+    Apply(m_doc, write);
+    m_pending.push_back(std::move(write));
+    return RegResult::Ok;
+}
+
+RegResult RegistryStore::Flush()
+{
+    if (m_pending.empty())
+        return RegResult::Ok;
+    const RegResult writable = CheckWritable();
+    if (writable != RegResult::Ok)
+        return writable;
+
+    // The file as it is now, which another program may have changed since it was loaded.
+    std::string text;
+    const RegResult read = ReadWholeFile(m_file, text);
+    if (read != RegResult::Ok && read != RegResult::NotFound)
+        return read;
+    RegDocument doc = RegDocument::Parse(read == RegResult::Ok ? text : std::string());
+    for (const PendingWrite& write : m_pending)
+        Apply(doc, write);
+
+    const RegResult written = ReplaceFile(m_folder, m_file, doc.Serialize());
+    if (written != RegResult::Ok)
+        return written;
+    m_doc = std::move(doc);
+    m_pending.clear();
+    return RegResult::Ok;
+}
+
+std::vector<std::string> RegistryStore::ValueNames(std::string_view key)
+{
+    Load();
+    return m_doc.ValueNames(key);
+}
+
+void RegistryStore::Apply(RegDocument& doc, const PendingWrite& write) const
+{
+    if (write.name)
+        doc.Set(write.key, *write.name, write.value);
+    else
+        doc.CreateKey(write.key);
+}
+
+}  // namespace stovix
