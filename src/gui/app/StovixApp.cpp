@@ -1,5 +1,6 @@
 #include "gui/app/StovixApp.h"
 
+#include "core/cpu/BuildProcessorInfo.h"
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
@@ -59,7 +60,7 @@ void CStovixApp::StartupWork()
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
     // Machine identity is taken here.
-    // Processor information is built here (it logs "Detecting processor(s)" and the cache step).
+    BuildProcessorInfo(ProcessorInfoSources{});  // logs "Detecting processor(s)" and the cache step
     // Settings defaults are applied here.
 
     LogComment(ids::kReadingRegistry);
