@@ -115,9 +115,8 @@ TEST(FlagsRegister, TheAlignmentCheckAndIdFlagsToggleAndAreRestored)
     asm volatile("sub $128, %%rsp\n\tpushfq\n\tpop %0\n\tadd $128, %%rsp" : "=r"(flags));
     EXPECT_EQ(flags & (1u << 18), 0u);
     // An unaligned access still works, so the alignment check was not left on.
-    alignas(8) volatile char bytes[16] = {};
-    volatile std::uint32_t* unaligned = reinterpret_cast<volatile std::uint32_t*>(bytes + 1);
-    *unaligned = 1;
+    alignas(8) char bytes[16] = {};
+    asm volatile("movl $1, 1(%0)" : : "r"(bytes) : "memory");
     EXPECT_EQ(bytes[1], 1);
     // The division of the Cyrix test runs; the always-one flag reads back set.
     EXPECT_TRUE(LowFlagsAfterByteDivision() & 0x2);
