@@ -21,7 +21,20 @@ struct Frame {
 };
 
 thread_local Frame* t_frame = nullptr;
-thread_local std::vector<char> t_altStack;
+
+// The thread's alternate signal stack; switched off before its memory goes with the thread.
+struct AltStack {
+    std::vector<char> memory;
+    ~AltStack()
+    {
+        if (memory.empty())
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+};
+thread_local AltStack t_altStack;
 
 struct sigaction g_previous[NSIG];
 
@@ -77,12 +90,12 @@ void InstallHandlers()
 
 void EnsureAltStack()
 {
-    if (!t_altStack.empty())
+    if (!t_altStack.memory.empty())
         return;
-    t_altStack.resize(64 * 1024);
+    t_altStack.memory.resize(64 * 1024);
     stack_t stack{};
-    stack.ss_sp = t_altStack.data();
-    stack.ss_size = t_altStack.size();
+    stack.ss_sp = t_altStack.memory.data();
+    stack.ss_size = t_altStack.memory.size();
     sigaltstack(&stack, nullptr);
 }
 

@@ -22,7 +22,7 @@ struct ProcessorInfo {
     bool hasMMX = false;
     bool sseUsable = false;
     bool has3DNow = false;
-    std::array<std::string, 9> cacheTexts{};
+    std::array<std::string, 9> cacheTexts{};  // in the order of cache_text (CacheTexts.h)
     std::string operatingSystem;
     std::string totalMemory;
 };

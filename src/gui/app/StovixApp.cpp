@@ -1,6 +1,9 @@
 #include "gui/app/StovixApp.h"
 
+#include "core/cpu/BuildProcessorInfo.h"
+#include "core/cpu/ClockSpeed.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/cpu/SysInfo.h"
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
@@ -71,7 +74,14 @@ void CStovixApp::StartupWork()
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
     // Machine identity is taken here.
-    // Processor information is built here (it logs "Detecting processor(s)" and the cache step).
+    ProcessorInfoSources sources;
+    sources.estimateClock = [] { return EstimateClockSpeed(); };
+    sources.systemTexts = [](std::string& os, std::string& memory) {
+        const SysInfo info;
+        os = info.OperatingSystem();
+        memory = info.TotalMemory();
+    };
+    BuildProcessorInfo(sources);  // logs "Detecting processor(s)" and the cache step
     TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
 
     LogComment(ids::kReadingRegistry);

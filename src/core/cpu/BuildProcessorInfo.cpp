@@ -1,0 +1,74 @@
+#include "core/cpu/BuildProcessorInfo.h"
+
+#include "core/cpu/CacheDecoding.h"
+#include "core/cpu/CacheTexts.h"
+#include "core/cpu/FeatureBits.h"
+#include "core/cpu/ProcessorCode.h"
+#include "core/cpu/ProcessorDetection.h"
+#include "core/cpu/ProcessorName.h"
+#include "core/cpu/ProcessorQueries.h"
+#include "core/cpu/ProcessorSerial.h"
+#include "core/log/EventLog.h"
+#include "core/strings/StringTable.h"
+
+namespace stovix {
+namespace {
+
+constexpr unsigned kFirst = 0;
+
+void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionTests& tests)
+{
+    std::uint32_t total = 0;
+    std::uint32_t available = 0;
+    if (GetProcessorCounts(set, total, available)) {
+        info.totalProcessors = static_cast<int>(total);
+        info.availableProcessors = static_cast<int>(available);
+    }
+    GetSignature(set, kFirst, info.family, info.model, info.stepping, info.type);
+    GetVendor(set, kFirst, info.vendor);
+    GetProcessorName(set, kFirst, info.processorName, tests);
+    GetProcessorCode(set, kFirst, info.processorCode, tests);
+    GetClockSpeed(set, kFirst, info.clock);
+}
+
+}  // namespace
+
+void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionTests& tests,
+                       const SystemTextsSource& systemTexts)
+{
+    LogComment(ids::kDetectingProcessors);
+    ProcessorSet set;
+    DetectProcessors(set, host);
+    FillIdentity(info, set, tests);
+
+    std::uint32_t features = 0;
+    GetFeatures(set, kFirst, features, tests);
+    if (feature::Has(features, feature::kSerialNumber)) {
+        std::string serial;
+        info.serialNumber = GetProcessorSerial(set, kFirst, serial, tests) ? serial : std::string();
+    } else {
+        info.serialNumber = LoadString(ids::kNotAvailable);
+    }
+    info.hasMMX = feature::Has(features, feature::kMmx);
+    info.sseUsable = feature::Has(features, feature::kSseEnabled);
+    info.has3DNow = feature::Has(features, feature::kAthlonCode);
+
+    LogComment(ids::kReadingCacheInfo);
+    if (feature::Has(features, feature::kCacheInfo)) {
+        CacheInfo caches;
+        GetCacheInfo(set, kFirst, caches, tests);  // a failure leaves the record all zero
+        info.cacheTexts = FormatCacheTexts(caches);
+    }
+
+    if (systemTexts)
+        systemTexts(info.operatingSystem, info.totalMemory);
+    ReleaseProcessors(set);
+}
+
+void BuildProcessorInfo(const ProcessorInfoSources& sources)
+{
+    FillProcessorInfo(TheProcessorInfo(), LiveDetectionHost(sources.estimateClock), LiveExecutionTests(),
+                      sources.systemTexts);
+}
+
+}  // namespace stovix

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace stovix {
+
+// One row of the Feature flags list: the feature bit it shows and its label, which is the text
+// followed by `dots` "." characters.
+struct FeatureFlagRow {
+    int bit = 0;
+    const char* text = "";
+    int dots = 0;
+};
+
+// The 26 rows in display order.
+std::span<const FeatureFlagRow> FeatureFlagRows();
+
+std::string FeatureFlagLabel(const FeatureFlagRow& row);
+
+// "YES" or "NO".
+const char* FeatureFlagValue(bool set);
+
+}  // namespace stovix

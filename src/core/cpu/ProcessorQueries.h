@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/cpu/ProcessorSet.h"
+
+#include <cstdint>
+
+namespace stovix {
+
+// The CPUID signature of leaf 1 EAX, base fields only (the extended family and model are not used).
+struct ProcessorSignature {
+    int family = 0;    // bits 8-11
+    int model = 0;     // bits 4-7
+    int stepping = 0;  // bits 0-3
+    int type = 0;      // bits 12-13
+};
+
+ProcessorSignature DecodeSignature(std::uint32_t leaf1Eax);
+
+// Queries on one detection run. Each returns false (and writes nothing) when the set is invalid,
+// the index is not below the available count or the slot is empty; those that need the CPUID
+// table also when the processor has none. None throws.
+
+// Fails only when the set is invalid.
+bool GetProcessorCounts(const ProcessorSet& set, std::uint32_t& total, std::uint32_t& available);
+
+bool GetSignature(const ProcessorSet& set, unsigned index, int& family, int& model, int& stepping, int& type);
+
+// With CPUID, the vendor string of leaf 0; without, the probe's vendor hint.
+bool GetVendor(const ProcessorSet& set, unsigned index, int& vendor);
+
+// The clock the probe measured; fails also when it is exactly 0 (no performance counter).
+bool GetClockSpeed(const ProcessorSet& set, unsigned index, float& mhz);
+
+}  // namespace stovix

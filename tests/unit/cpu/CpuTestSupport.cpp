@@ -1,0 +1,99 @@
+#include "CpuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace stovix::test {
+
+CpuidDump LoadDump(const std::string& name)
+{
+    const std::filesystem::path file = std::filesystem::path(STOVIX_TEST_DATA_DIR) / "cpuid" / name;
+    std::optional<CpuidDump> dump = CpuidDump::Load(file);
+    EXPECT_TRUE(dump.has_value()) << file;
+    return dump ? *dump : CpuidDump{};
+}
+
+ProcessorSet SetOf(const CpuidDump& dump, float clock)
+{
+    ProcessorSet set;
+    set.valid = true;
+    set.total = 1;
+    set.available = 1;
+    set.processMask = 1;
+    auto entry = std::make_unique<ProcessorEntry>();
+    entry->hasCpuid = true;
+    entry->flagTestFamily = 4;
+    entry->clock = clock;
+    entry->cpuid = dump.Table();
+    EXPECT_TRUE(entry->cpuid.has_value());
+    set.entries[0] = std::move(entry);
+    return set;
+}
+
+ProcessorSet SetOf(const std::string& dumpName, float clock)
+{
+    return SetOf(LoadDump(dumpName), clock);
+}
+
+ProcessorSet SetWithoutCpuid(std::uint32_t flagTestFamily, std::int32_t vendorHint)
+{
+    ProcessorSet set;
+    set.valid = true;
+    set.total = 1;
+    set.available = 1;
+    set.processMask = 1;
+    auto entry = std::make_unique<ProcessorEntry>();
+    entry->flagTestFamily = flagTestFamily;
+    entry->vendorHint = vendorHint;
+    set.entries[0] = std::move(entry);
+    return set;
+}
+
+ExecutionTests Fixed(Verdicts verdicts)
+{
+    return {[=] { return verdicts.rdtsc; }, [=] { return verdicts.addps; }, [=] { return verdicts.simdException; },
+            [=] { return verdicts.x87; }};
+}
+
+void SetLeaf(CpuidDump& dump, std::uint32_t leaf, std::uint32_t eax, std::uint32_t ebx, std::uint32_t ecx,
+             std::uint32_t edx)
+{
+    dump.Set(leaf, 0, CpuidRegs{eax, ebx, ecx, edx});
+}
+
+void IllegalInstruction()
+{
+    asm volatile("ud2");
+}
+
+DetectionHost FakeMachine::Host()
+{
+    DetectionHost host;
+    host.processorCount = [this] { return count; };
+    host.processAffinityMask = [this](std::uint32_t& out) {
+        if (mask)
+            out = *mask;
+        return mask.has_value();
+    };
+    host.runPinned = [this](unsigned p, const std::function<void()>& probe) {
+        if (unpinnable.contains(p))
+            return false;
+        probed.push_back(p);
+        current = p;
+        probe();
+        return true;
+    };
+    host.flagsBitToggles = [](int) { return true; };
+    host.lowFlagsAfterDivision = [] { return std::uint8_t{0}; };
+    host.cpuid = [this](std::uint32_t leaf, std::uint32_t sub) {
+        if (leaf == 1 && cpuidFaultsOnLeaf1.contains(current))
+            IllegalInstruction();
+        return processors.at(current).Get(leaf, sub);
+    };
+    host.estimateClock = [this]() -> float {
+        ++estimates;
+        return estimateClock ? estimateClock() : 0.0f;
+    };
+    return host;
+}
+
+}  // namespace stovix::test

@@ -1,0 +1,142 @@
+#include "core/cpu/CpuidDump.h"
+#include "CpuTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace stovix {
+namespace {
+
+constexpr const char* kTwoProcessors = R"(CPU 0:
+   0x00000000 0x00: eax=0x00000001 ebx=0x756e6547 ecx=0x6c65746e edx=0x49656e69
+   0x00000001 0x00: eax=0x00000543 ebx=0x00000000 ecx=0x00000000 edx=0x008001bf
+CPU 1:
+   0x00000000 0x00: eax=0x00000001 ebx=0x68747541 ecx=0x444d4163 edx=0x69746e65
+   0x00000001 0x00: eax=0x0000058c ebx=0x00000000 ecx=0x00000000 edx=0x008021bf
+)";
+
+TEST(CpuidDump, ReadsTheRequestedProcessorsSection)
+{
+    const std::optional<CpuidDump> first = CpuidDump::Parse(kTwoProcessors, 0);
+    const std::optional<CpuidDump> second = CpuidDump::Parse(kTwoProcessors, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Get(1).eax, 0x543u);
+    EXPECT_EQ(second->Get(1).eax, 0x58cu);
+    EXPECT_EQ(second->Table()->VendorBytes(), "AuthenticAMD");
+    EXPECT_FALSE(CpuidDump::Parse(kTwoProcessors, 2).has_value());
+}
+
+TEST(CpuidDump, AcceptsTheSingleProcessorFormsAndSkipsWhatIsNoLeafLine)
+{
+    const char* single = "CPU:\n   0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n";
+    const char* bare = "# recorded by hand\n0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n"
+                       "0x00000001 0x00: eax=0x00000001 ebx=0x1 ecx=0x2\n"     // a register short
+                       "0x00000002 0x00: eax=0xzz ebx=0x1 ecx=0x2 edx=0x3\n"  // not hexadecimal
+                       "garbage line\n"
+                       "0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x3f edx=0x0\r\n";
+    ASSERT_TRUE(CpuidDump::Parse(single, 0).has_value());
+    const std::optional<CpuidDump> dump = CpuidDump::Parse(bare);
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ(dump->Get(0).edx, 3u);
+    EXPECT_EQ(dump->Get(1), CpuidRegs{});
+    EXPECT_EQ(dump->Get(2), CpuidRegs{});
+    EXPECT_EQ(dump->Get(4, 1).ebx, 0x01c0003fu);
+}
+
+TEST(CpuidDump, WithoutLeafZeroThereIsNoRecording)
+{
+    EXPECT_FALSE(CpuidDump::Parse("").has_value());
+    EXPECT_FALSE(CpuidDump::Parse("0x00000001 0x00: eax=0x1 ebx=0x1 ecx=0x2 edx=0x3\n").has_value());
+    EXPECT_FALSE(CpuidDump::Load("/nonexistent/dump.txt").has_value());
+}
+
+TEST(CpuidDump, RefusesATableOfImplausiblyManyLeaves)
+{
+    CpuidDump dump = test::LoadDump("intel-pentium.txt");
+    test::SetLeaf(dump, 0x80000000, 0xffffffff, 0, 0, 0);
+    EXPECT_FALSE(dump.Table().has_value());
+    test::SetLeaf(dump, 0x80000000, 0x80000004, 0, 0, 0);
+    test::SetLeaf(dump, 0, 0x7fffffff, 0, 0, 0);
+    EXPECT_FALSE(dump.Table().has_value());
+}
+
+TEST(CpuidTable, KeepsEachLeafAsEaxEbxEdxEcxSoLeafZeroSpellsTheVendor)
+{
+    const std::optional<CpuidTable> table = test::LoadDump("intel-pentium-iii.txt").Table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->VendorBytes(), "GenuineIntel");
+    EXPECT_EQ(table->HighestStandardLeaf(), 3u);
+    EXPECT_EQ(table->Leaf(3).edx, 0x0003a8b1u);
+    EXPECT_EQ(table->Leaf(3).ecx, 0x0c6f4e2du);
+}
+
+TEST(CpuidTable, AProcessorThatEchoesItsHighestStandardLeafHasNoExtendedLeaves)
+{
+    const std::optional<CpuidTable> table = test::LoadDump("intel-pentium-iii.txt").Table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->HighestExtendedLeaf(), 0u);
+    EXPECT_EQ(table->LeafCount(), 4u);  // leaves 0 to 3 only
+    EXPECT_FALSE(table->HasLeaf(0x80000000));
+    EXPECT_EQ(table->Leaf(0x80000000), CpuidLeaf{});
+}
+
+TEST(CpuidTable, ExtendedLeafTestCases)
+{
+    struct Case {
+        const char* name;
+        CpuidRegs extended;
+        std::uint32_t expected;
+    };
+    // The highest standard leaf (1) is made to answer an EAX with bit 31 set, so only the
+    // comparison of all four registers tells an echo from a real answer.
+    const CpuidRegs highest{0x80000003, 0x11, 0x22, 0x33};
+    const Case cases[] = {
+        {"echo", highest, 0},
+        {"EBX differs", {0x80000003, 0x10, 0x22, 0x33}, 0x80000003},
+        {"EDX differs", {0x80000003, 0x11, 0x22, 0x34}, 0x80000003},
+        {"bit 31 set", {0x80000005, 0, 0, 0}, 0x80000005},
+        {"bit 31 clear", {0x00000005, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        CpuidDump dump = test::LoadDump("intel-pentium.txt");
+        dump.Set(1, 0, highest);
+        dump.Set(0x80000000, 0, c.extended);
+        EXPECT_EQ(CpuidTable::FindHighestExtendedLeaf(dump.Query()), c.expected) << c.name;
+    }
+}
+
+TEST(CpuidTable, AFaultInTheExtendedLeafTestLeavesTheStandardLeavesOnly)
+{
+    const CpuidDump dump = test::LoadDump("amd-k6-2.txt");
+    const CpuidQuery recorded = dump.Query();
+    const CpuidQuery faulting = [&](std::uint32_t leaf, std::uint32_t sub) -> std::optional<CpuidRegs> {
+        if (leaf >= 0x80000000)
+            return std::nullopt;
+        return recorded(leaf, sub);
+    };
+    const std::optional<CpuidTable> table = CpuidTable::Read(faulting);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->HighestExtendedLeaf(), 0u);
+    EXPECT_EQ(table->LeafCount(), 2u);
+
+    const CpuidQuery faultOnLeaf1 = [&](std::uint32_t leaf, std::uint32_t sub) -> std::optional<CpuidRegs> {
+        if (leaf == 1)
+            return std::nullopt;
+        return recorded(leaf, sub);
+    };
+    EXPECT_FALSE(CpuidTable::Read(faultOnLeaf1).has_value());
+}
+
+TEST(CpuidTable, KeepsTheSubleavesOfTheCacheLeavesUpToTheFirstNullCache)
+{
+    const std::optional<CpuidTable> table = test::LoadDump("intel-core-i7-2600.txt").Table();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->SubLeaves(4).size(), 4u);
+    EXPECT_EQ(table->SubLeaves(4)[2].ecx, 0x1ffu);
+    EXPECT_TRUE(table->SubLeaves(0x8000001D).empty());  // beyond its highest extended leaf
+    EXPECT_TRUE(table->SubLeaves(7).empty());
+    EXPECT_EQ(table->HighestExtendedLeaf(), 0x80000008u);
+    EXPECT_EQ(table->LeafCount(), 14u + 9u);
+}
+
+}  // namespace
+}  // namespace stovix
