@@ -18,6 +18,27 @@ void LogString(EventLog& log, int stringId)
     log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
 }
 
+enum class Outcome { Stopped, WrongResult, Caught };
+
+// Passes while Stop is clear. With `guarded`, each pass runs under the fault guard and a processor
+// fault inside it is a caught exception.
+Outcome RunPasses(int slot, const ModuleContext& context, ModuleWork& work, bool guarded)
+{
+    while (!context.state.StopRequested()) {
+        context.progress.StepIt(slot);
+        PassEnd end = PassEnd::Next;
+        if (!guarded)
+            end = work.Pass();
+        else if (RunGuarded([&] { end = work.Pass(); }).faulted)
+            return Outcome::Caught;
+        if (end == PassEnd::WrongResult)
+            return Outcome::WrongResult;
+        if (end == PassEnd::Finish)
+            break;
+    }
+    return Outcome::Stopped;
+}
+
 }  // namespace
 
 std::uint32_t RunModule(int slot, const ModuleContext& context, ModuleWork& work)
@@ -26,37 +47,27 @@ std::uint32_t RunModule(int slot, const ModuleContext& context, ModuleWork& work
     RunState& state = context.state;
     LogString(context.log, row.startString);
 
-    ModuleEnding ending = kNormalEnding;
-    auto passes = [&] {
-        while (!state.StopRequested()) {
-            context.progress.StepIt(slot);
-            const PassEnd end = work.Pass();
-            if (end == PassEnd::WrongResult) {
-                state.ModuleError[slot] = true;
-                state.RequestStop();
-                ending = row.afterError;
-                return;
-            }
-            if (end == PassEnd::Finish)
-                return;
-        }
-    };
-
+    Outcome outcome = Outcome::Stopped;
     if (row.catchesFaults) {
-        bool caught = false;
         try {
-            caught = RunGuarded(passes).faulted;
+            outcome = RunPasses(slot, context, work, true);
         } catch (...) {
-            caught = true;
-        }
-        if (caught) {
-            state.ModuleError[slot] = true;
-            state.ModuleException[slot] = true;
-            state.RequestStop();
-            ending = row.afterException;
+            outcome = Outcome::Caught;
         }
     } else {
-        passes();
+        outcome = RunPasses(slot, context, work, false);
+    }
+
+    ModuleEnding ending = kNormalEnding;
+    if (outcome == Outcome::WrongResult) {
+        state.ModuleError[slot] = true;
+        state.RequestStop();
+        ending = row.afterError;
+    } else if (outcome == Outcome::Caught) {
+        state.ModuleError[slot] = true;
+        state.ModuleException[slot] = true;
+        state.RequestStop();
+        ending = row.afterException;
     }
 
     if (ending.resetBar)

@@ -31,8 +31,9 @@ public:
 //   1. log the slot's start string;
 //   2. while Stop is clear: step the slot's bar, run a pass;
 //   3. a wrong result sets the slot's ModuleError, then Stop, and ends as the row's afterError;
-//   4. in a slot that catches faults, a C++ exception or a processor fault raised inside steps 2
-//      and 3 sets ModuleError, ModuleException and Stop and ends as the row's afterException;
+//   4. in a slot that catches faults, a C++ exception raised in steps 2 and 3 or a processor
+//      fault raised inside a pass sets ModuleError, ModuleException and Stop and ends as the
+//      row's afterException;
 //   5. a normal end puts the bar to 0, releases the memory and logs the end string.
 // Returns the exit code of the ending. Never waits for the user-interface thread.
 std::uint32_t RunModule(int slot, const ModuleContext& context, ModuleWork& work);
