@@ -22,6 +22,7 @@ struct Frame {
 
 thread_local Frame* t_frame = nullptr;
 thread_local std::vector<char> t_altStack;
+thread_local bool t_altStackReady = false;
 
 struct sigaction g_previous[NSIG];
 
@@ -77,7 +78,14 @@ void InstallHandlers()
 
 void EnsureAltStack()
 {
-    if (!t_altStack.empty())
+    if (t_altStackReady)
+        return;
+    t_altStackReady = true;
+    // Keep an alternate stack the thread already has (a sanitizer runtime installs one per thread
+    // and unmaps it when the thread ends: replacing it makes that unmap fail).
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+        current.ss_size >= 32 * 1024)
         return;
     t_altStack.resize(64 * 1024);
     stack_t stack{};

@@ -27,6 +27,10 @@ public:
     {
         const ModuleTestHooks& hooks = TheModuleTestHooks();
         const InjectedRaise raise = hooks.raise[kSlot];
+        if (raise == InjectedRaise::Exception)
+            throw std::bad_alloc();  // as when an array cannot grow
+        if (raise == InjectedRaise::ProcessorFault)
+            RaiseProcessorFault();
 
         for (std::int32_t i = 0; i < kElements; ++i) {
             if (m_state.StopRequested())
@@ -35,10 +39,6 @@ public:
             m_a.Add(x);
             m_b.Add(x);
         }
-        if (raise == InjectedRaise::Exception)
-            throw std::bad_alloc();
-        if (raise == InjectedRaise::ProcessorFault)
-            RaiseProcessorFault();
 
         // The result is not needed: fewer than two elements stay as they are.
         if (m_a.GetSize() > 1)

@@ -4,6 +4,7 @@
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/ModuleTestHooks.h"
 #include "core/diagnostic/RunState.h"
+#include "core/diagnostic/ShuffleGenerator.h"
 #include "core/log/EventLog.h"
 #include "core/strings/StringTable.h"
 
@@ -150,10 +151,15 @@ TEST_P(StopTest, PassStartedUnderStopGivesNoVerdict)
     EXPECT_EQ(list.Lines(), StartAndEnd(slot, true));
 }
 
-TEST_P(StopTest, WholePassesOnSoundHardwareFindNothing)
+INSTANTIATE_TEST_SUITE_P(Modules, StopTest, testing::ValuesIn(kTestedSlots),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+class WholePassTest : public ModuleRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(WholePassTest, WholePassesOnSoundHardwareFindNothing)
 {
     const int slot = GetParam();
-    const int wholePasses = slot == 0 || slot == 2 ? 1 : 2;  // the two longest passes: one
+    const int wholePasses = slot == 2 ? 1 : 2;
     TheModuleTestHooks().memorySweeps = 2;
     progress.StopAtStep(wholePasses + 1);  // then a stopped pass
     EXPECT_EQ(Run(slot), 0u);
@@ -164,8 +170,23 @@ TEST_P(StopTest, WholePassesOnSoundHardwareFindNothing)
     EXPECT_EQ(list.Lines(), StartAndEnd(slot, true));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, StopTest, testing::ValuesIn(kTestedSlots),
+// Complex Matrix has the longest pass by far: see ComplexMatrixPassIsTwentySweepsOfSixShuffles.
+INSTANTIATE_TEST_SUITE_P(Modules, WholePassTest, testing::Values(1, 2, 3, 7, 9),
                          [](const auto& info) { return std::to_string(info.param); });
+
+TEST_F(ModuleRunTest, ComplexMatrixPassIsTwentySweepsOfSixShuffles)
+{
+    // Each shuffle of 10,000 elements draws 9,999 values of the process's generator.
+    ShuffleGenerator expected = TheShuffleGenerator();
+    for (int draw = 0; draw < 20 * 6 * 9999; ++draw)
+        expected.Next();
+    progress.StopAtStep(2);  // one whole pass, then a stopped one
+    EXPECT_EQ(Run(0), 0u);
+    ExpectOnlyFlags(0, false, false);
+    EXPECT_EQ(TheShuffleGenerator().State(), expected.State());
+    EXPECT_EQ(progress.Calls(), (std::vector<BarCall>{{0, true, 0}, {0, true, 0}, {0, false, 0}}));
+    EXPECT_EQ(list.Lines(), StartAndEnd(0, true));
+}
 
 class StopBetweenSumsTest : public ModuleRunTest, public testing::WithParamInterface<int> {};
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 namespace stovix {
@@ -44,9 +45,13 @@ TEST(CQArrayQuickSort, FewerThanTwoElementsIsAnInvalidParameter)
 
 TEST(CQArrayQuickSort, AFaultWhileSortingIsCaught)
 {
+    // Two doubles on a page that may not be read.
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
     SetLastError(0);
-    EXPECT_FALSE(CQArray::QuickSort(nullptr, 2, false));
+    EXPECT_FALSE(CQArray::QuickSort(static_cast<double*>(page), 2, false));
     EXPECT_EQ(GetLastError(), kErrorInvalidParameter);
+    munmap(page, 4096);
 }
 
 TEST(CQArrayQuickSort, EqualValuesTerminateUnchanged)
