@@ -25,7 +25,8 @@ using AlignedBuffer = std::unique_ptr<std::uint8_t[], AlignedFree>;
 
 AlignedBuffer AllocateAligned()
 {
-    return AlignedBuffer(static_cast<std::uint8_t*>(::operator new[](kBufferBytes, std::align_val_t{16})));
+    void* storage = ::operator new[](kBufferBytes, std::align_val_t{16});
+    return AlignedBuffer(static_cast<std::uint8_t*>(storage));
 }
 
 bool SameWords(const std::uint8_t* a, const std::uint8_t* b)

@@ -39,7 +39,7 @@ struct ModuleSlot {
     int errorString = 0;
     bool hasTest = false;   // a run starts a thread for this slot
     ModuleEntry entry = nullptr;  // the thread's routine; null without a test
-    bool catchesFaults = false;   // exceptions and processor faults in its work become ModuleException
+    bool catchesFaults = false;   // exceptions and faults in its work become ModuleException
     ModuleEnding afterError = kNormalEnding;      // after a wrong result
     ModuleEnding afterException = kNormalEnding;  // after a caught exception
 };

@@ -12,6 +12,7 @@ void ModuleTestHooks::Reset()
         stopBetweenSums[slot] = false;
     }
     memorySweeps = 0;
+    quickSortElements = 0;
 }
 
 ModuleTestHooks& TheModuleTestHooks()

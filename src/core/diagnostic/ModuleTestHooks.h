@@ -10,7 +10,7 @@ namespace stovix {
 // What a test may make a module raise inside its guarded work.
 enum class InjectedRaise : int {
     None,
-    Exception,       // a C++ exception from the module's own code (an out-of-range index, bad_alloc)
+    Exception,       // a C++ exception of the module's own code (out-of-range index, bad_alloc)
     ProcessorFault,  // an invalid memory access, raised as a processor fault
 };
 
@@ -32,6 +32,9 @@ struct ModuleTestHooks {
     std::array<std::atomic<bool>, kModuleSlotCount> stopBetweenSums{};
     // Memory: number of random sweeps per pass instead of 100 (0: 100).
     std::atomic<int> memorySweeps{0};
+    // Quick Sort: elements per array and pass instead of 262,144 (0: 262,144). In a fresh process
+    // every growth step of the full-size arrays is a new mapping, which makes a pass take seconds.
+    std::atomic<int> quickSortElements{0};
 
     void Reset();
 };

@@ -32,7 +32,9 @@ public:
         if (raise == InjectedRaise::ProcessorFault)
             RaiseProcessorFault();
 
-        for (std::int32_t i = 0; i < kElements; ++i) {
+        const std::int32_t elements =
+            hooks.quickSortElements > 0 ? hooks.quickSortElements.load() : kElements;
+        for (std::int32_t i = 0; i < elements; ++i) {
             if (m_state.StopRequested())
                 break;
             const double x = Rand() * 123.12345678;

@@ -75,6 +75,11 @@ struct InjectedCase {
     bool barAndEnd;  // bar back to 0 and end string logged
 };
 
+void PrintTo(const InjectedCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class InjectedFaultTest : public ModuleRunTest, public testing::WithParamInterface<InjectedCase> {};
 
 TEST_P(InjectedFaultTest, SetsTheFlagsExitCodeBarAndLogOfTheSlot)
@@ -84,6 +89,7 @@ TEST_P(InjectedFaultTest, SetsTheFlagsExitCodeBarAndLogOfTheSlot)
     hooks.wrongResultAt[c.slot] = c.wrongAt;
     hooks.raise[c.slot] = c.raise;
     hooks.memorySweeps = 1;
+    hooks.quickSortElements = 10000;
 
     EXPECT_EQ(Run(c.slot), c.exitCode);
 
