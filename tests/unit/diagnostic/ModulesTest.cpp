@@ -10,9 +10,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace stovix {
@@ -227,6 +232,50 @@ TEST_F(ModuleRunTest, StopDuringTheMemorySweepsEndsTheModuleWithItsEndString)
     ExpectOnlyFlags(7, false, false);
     EXPECT_EQ(progress.Calls(), (std::vector<BarCall>{{7, true, 0}, {7, false, 0}}));
     EXPECT_EQ(list.Lines(), StartAndEnd(7, true));
+}
+
+// Address space the process has mapped now.
+std::size_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Runs Memory with an address space that cannot grow by 10 MiB, prints what it did and ends the
+// process.
+[[noreturn]] void RunMemoryWithoutRoomAndReport()
+{
+    RunState state;
+    EventLog log;
+    RecordingList list;
+    log.Attach(&list);
+    RecordingProgress progress(state);
+    const ModuleContext context{state, progress, log};
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = MappedBytes() + 4 * 1024 * 1024;
+    setrlimit(RLIMIT_AS, &limit);
+    const std::uint32_t exitCode = kModuleSlots[7].entry(context);
+    const std::vector<Line> lines = list.Lines();
+    std::fprintf(stderr, "exit %u error %d exception %d stop %d calls %zu lines %zu %d\n", exitCode,
+                 int{state.ModuleError[7]}, int{state.ModuleException[7]}, int{state.Stop},
+                 progress.Calls().size(), lines.size(), lines.empty() ? 0 : lines[0].number);
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+TEST(MemoryModuleDeathTest, BuffersThatCannotBeAllocatedAreACaughtException)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer runtime reserves far more address space than the limit allows";
+#endif
+    // In a fresh copy of this program: both flags, Stop, exit code 2, one step, no bar reset, no
+    // end string.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunMemoryWithoutRoomAndReport(), testing::ExitedWithCode(0),
+                "exit 2 error 1 exception 1 stop 1 calls 1 lines 1 6065");
 }
 
 TEST_F(ModuleRunTest, MmxCheckFlagsOnlyWhenBothLowWordsDiffer)
