@@ -25,6 +25,7 @@ thread_local Frame* t_frame = nullptr;
 // The thread's alternate signal stack; switched off before its memory goes with the thread.
 struct AltStack {
     std::vector<char> memory;
+    bool ready = false;
     ~AltStack()
     {
         if (memory.empty())
@@ -90,7 +91,14 @@ void InstallHandlers()
 
 void EnsureAltStack()
 {
-    if (!t_altStack.memory.empty())
+    if (t_altStack.ready)
+        return;
+    t_altStack.ready = true;
+    // Keep an alternate stack the thread already has (a sanitizer runtime installs one per thread
+    // and unmaps it when the thread ends: replacing it makes that unmap fail).
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+        current.ss_size >= 32 * 1024)
         return;
     t_altStack.memory.resize(64 * 1024);
     stack_t stack{};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/diagnostic/ModuleSlot.h"
+#include "platform/OleDateTime.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace stovix {
+
+// The shared state of a diagnostic run. The flags that cross threads (Stop, ModuleError,
+// ModuleException) are atomic bytes that every poll reads from memory; no lock protects them and
+// several threads may set Stop at once. The other fields are written by the user-interface thread
+// only. ModuleError and ModuleException collect every error since the program started: nothing
+// clears them.
+struct RunState {
+    std::atomic<bool> Stop{false};
+    std::atomic<bool> Running{false};
+    std::array<std::atomic<bool>, kModuleSlotCount> ModuleError{};
+    std::array<std::atomic<bool>, kModuleSlotCount> ModuleException{};
+
+    OleDateTime StartTime;
+    OleDateTime FinishTime;
+    OleDateTime Elapsed;  // a span: days since StartTime
+    double ReferenceClock = 0.0;  // MHz, measured at run start
+    double Performance = 0.0;     // percent, smoothed
+    std::int32_t SavedPriorityClass = 0;
+    std::int32_t SavedThreadPriority = 0;
+    std::string WaitText;
+
+    // Request every module thread to finish.
+    void RequestStop() { Stop.store(true); }
+    bool StopRequested() const { return Stop.load(std::memory_order_relaxed); }
+};
+
+// The process's run state, zero at start.
+RunState& TheRunState();
+
+}  // namespace stovix
