@@ -67,7 +67,9 @@ int main(int argc, char** argv)
         else if (!std::strcmp(argv[i], "--rest") && i + 1 < argc)
             restMs = std::max(0, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: %s [--precision 1..3] [--rounds N] [--realtime] [--cpu N] [--rest MS]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--precision 1..3] [--rounds N] [--realtime] [--cpu N] "
+                         "[--rest MS]\n",
                          argv[0]);
             return 2;
         }

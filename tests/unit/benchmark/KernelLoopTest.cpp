@@ -180,22 +180,30 @@ void SseLanes(KernelFrame& f, Op op)
 
 std::int64_t SseAdd(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a + b; }); });
+    return CountUp(f, 0, [](KernelFrame& g) {
+        SseLanes(g, [](float a, float b) { return a + b; });
+    });
 }
 
 std::int64_t SseSub(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a - b; }); });
+    return CountUp(f, 0, [](KernelFrame& g) {
+        SseLanes(g, [](float a, float b) { return a - b; });
+    });
 }
 
 std::int64_t SseMul(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a * b; }); });
+    return CountUp(f, 0, [](KernelFrame& g) {
+        SseLanes(g, [](float a, float b) { return a * b; });
+    });
 }
 
 std::int64_t SseDiv(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a / b; }); });
+    return CountUp(f, 0, [](KernelFrame& g) {
+        SseLanes(g, [](float a, float b) { return a / b; });
+    });
 }
 
 // The 3DNow! models hold for operands whose results are exact: the hardware's rounding and its

@@ -111,7 +111,8 @@ TEST(BenchKernelTable, ListsEveryKernelOnceInRunOrder)
         EXPECT_STREQ(kBenchKernels[i].name, kPlans[i].name) << "row " << i;
     // Sets follow each other in the run's order, never interleaved.
     for (std::size_t i = 1; i < kBenchKernels.size(); ++i)
-        EXPECT_LE(static_cast<int>(kBenchKernels[i - 1].set), static_cast<int>(kBenchKernels[i].set));
+        EXPECT_LE(static_cast<int>(kBenchKernels[i - 1].set),
+                  static_cast<int>(kBenchKernels[i].set));
     EXPECT_EQ(FindBenchKernel("BenchSeeDiv"), nullptr);
 }
 
