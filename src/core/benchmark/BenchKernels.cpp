@@ -1,0 +1,38 @@
+#include "core/benchmark/BenchKernels.h"
+
+namespace stovix {
+
+#define STOVIX_BENCH_KERNEL(name)                                               \
+    std::int32_t name(int precision)                                            \
+    {                                                                           \
+        static_assert(FindBenchKernel(#name) != nullptr, "no row for " #name);  \
+        return RunBenchKernel(*FindBenchKernel(#name), precision);              \
+    }
+
+STOVIX_BENCH_KERNEL(BenchIntAdd)
+STOVIX_BENCH_KERNEL(BenchIntSub)
+STOVIX_BENCH_KERNEL(BenchIntMul)
+STOVIX_BENCH_KERNEL(BenchIntDiv)
+STOVIX_BENCH_KERNEL(BenchFpAdd)
+STOVIX_BENCH_KERNEL(BenchFpSub)
+STOVIX_BENCH_KERNEL(BenchFpMul)
+STOVIX_BENCH_KERNEL(BenchFpDiv)
+STOVIX_BENCH_KERNEL(BenchMmxAdd)
+STOVIX_BENCH_KERNEL(BenchMmxSub)
+STOVIX_BENCH_KERNEL(BenchMmxMul)
+STOVIX_BENCH_KERNEL(BenchSseAdd)
+STOVIX_BENCH_KERNEL(BenchSseSub)
+STOVIX_BENCH_KERNEL(BenchSseMul)
+STOVIX_BENCH_KERNEL(BenchSseDiv)
+STOVIX_BENCH_KERNEL(Bench3DNowAdd)
+STOVIX_BENCH_KERNEL(Bench3DNowSub)
+STOVIX_BENCH_KERNEL(Bench3DNowMul)
+STOVIX_BENCH_KERNEL(Bench3DNowDiv)
+STOVIX_BENCH_KERNEL(BenchMemRead)
+STOVIX_BENCH_KERNEL(BenchMemWrite)
+STOVIX_BENCH_KERNEL(BenchMemCopy)
+STOVIX_BENCH_KERNEL(BenchMemMove)
+
+#undef STOVIX_BENCH_KERNEL
+
+}  // namespace stovix
