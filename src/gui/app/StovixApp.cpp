@@ -1,5 +1,6 @@
 #include "gui/app/StovixApp.h"
 
+#include "core/certificate/MachineIdentity.h"
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
@@ -58,7 +59,7 @@ void CStovixApp::StartupWork()
     LogComment(ids::kSettingThreadPriority);
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
-    // Machine identity is taken here.
+    TakeMachineIdentity();
     // Processor information is built here (it logs "Detecting processor(s)" and the cache step).
     // Settings defaults are applied here.
 
