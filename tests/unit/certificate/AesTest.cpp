@@ -145,6 +145,8 @@ TEST_F(CipherPieceTest, PaddingCheckAcceptsExactlyWhatOpenSslAccepts)
         const std::uint8_t pad = static_cast<std::uint8_t>(seed % 18);  // 0..17
         for (std::size_t i = 0; i < pad && i < 16; ++i)
             plain[31 - i] = pad;
+        if (pad == 0)
+            plain[31] = 0;  // a pad length of zero
         if (seed % 3 == 0 && pad > 1)
             plain[32 - pad] ^= 1;  // one wrong byte inside the padding
         const Bytes cipher = test::OpenSslEncrypt(key, plain, false);
