@@ -33,7 +33,8 @@ int EncryptPiece(const std::uint8_t* data, std::size_t length, std::uint8_t* wor
             std::memcpy(block.data(), data + offset, kBlock);
         } else {
             const std::size_t tail = length - whole;
-            std::memcpy(block.data(), data + offset, tail);
+            if (tail > 0)
+                std::memcpy(block.data(), data + offset, tail);
             std::memset(block.data() + tail, pad, kBlock - tail);
         }
         for (std::size_t i = 0; i < kBlock; ++i)
