@@ -37,6 +37,25 @@ std::filesystem::path WorkFile(const char* name)
     return WorkFolder() / ("stovix-fuzz-" + std::to_string(::getpid()) + "-" + name);
 }
 
+const std::filesystem::path& InputFile()
+{
+    static const std::filesystem::path file = WorkFile("input.SVX");
+    return file;
+}
+
+const std::filesystem::path& AgainFile()
+{
+    static const std::filesystem::path file = WorkFile("again.SVX");
+    return file;
+}
+
+void RemoveWorkFiles()
+{
+    std::error_code ec;
+    std::filesystem::remove(InputFile(), ec);
+    std::filesystem::remove(AgainFile(), ec);
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                CipherContext* encrypt)
 {
@@ -58,8 +77,10 @@ bool WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const std::filesystem::path input = WorkFile("input.SVX");
-    static const std::filesystem::path again = WorkFile("again.SVX");
+    static const std::filesystem::path& input = InputFile();
+    static const std::filesystem::path& again = AgainFile();
+    static const int cleanup = std::atexit(RemoveWorkFiles);
+    (void)cleanup;
     static const AesKey key = CertificateKey(std::nullopt);
     static CipherContext encrypt = [] {
         CipherContext context;
