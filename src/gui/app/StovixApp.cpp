@@ -1,9 +1,14 @@
 #include "gui/app/StovixApp.h"
 
+#include "core/certificate/MachineIdentity.h"
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/ClockSpeed.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
+#include "core/diagnostic/RunState.h"
+#include "core/settings/CertificateKeySetting.h"
+#include "platform/CRand.h"
+#include <ctime>
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
@@ -66,14 +71,14 @@ bool CStovixApp::InitInstance()
 
 void CStovixApp::StartupWork()
 {
-    // The main thread's C runtime generator is seeded from the time here.
+    SRand(static_cast<std::uint32_t>(std::time(nullptr)));
 
     LogText(StartBanner(LocalNow()));
 
     LogComment(ids::kSettingThreadPriority);
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
-    // Machine identity is taken here.
+    TakeMachineIdentity();
     ProcessorInfoSources sources;
     sources.estimateClock = [] { return EstimateClockSpeed(); };
     sources.systemTexts = [](std::string& os, std::string& memory) {
@@ -87,10 +92,11 @@ void CStovixApp::StartupWork()
     LogComment(ids::kReadingRegistry);
     SettingsErrorBox errorBox;
     TheAppSettings().LoadSettings(&errorBox);
+    UseCertificateKeySetting();
 
     if (TheAppSettings().VisualEffects)
         FlatStyle::Install();
-    // The diagnostic run's Running flag is cleared here.
+    TheRunState().Running = false;
 }
 
 int CStovixApp::ExitInstance()

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace stovix {
+
+// A file opened for reading, or for writing a new content that replaces the file whole.
+//
+// Writing goes to a temporary file beside the target; Close makes it the target in one step
+// (replacing an existing file of that name). When anything failed, or the file is closed by
+// Abort or by the destructor, the temporary file is removed: a half-written file never appears
+// under the target's name, and an existing file of that name stays as it was.
+class CFile {
+public:
+    enum class OpenMode { Read, WriteCreate };
+
+    CFile() = default;
+    virtual ~CFile();
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // False when the file cannot be opened (or its temporary file created); Error() tells why.
+    bool Open(const std::filesystem::path& path, OpenMode mode);
+    bool IsOpen() const { return m_fd >= 0; }
+
+    // Writes all `length` bytes. False on failure; the file then can only be aborted.
+    virtual bool Write(const void* data, std::size_t length);
+
+    // Reads up to `length` bytes, fewer only at the end of the file. Returns the count (0 at the
+    // end), or -1 on an input error.
+    virtual std::ptrdiff_t Read(void* destination, std::size_t length);
+
+    // Reading: closes. Writing: flushes the content to the disk and puts it under the target's
+    // name; false (and nothing left behind) when that or any earlier write failed.
+    bool Close();
+
+    // Closes without keeping anything written.
+    void Abort();
+
+    // The operating system's error number of the last failure, 0 when none.
+    int Error() const { return m_error; }
+
+protected:
+    // A failure a derived class detected (kept as the error, and a write then cannot be kept).
+    void Fail(int error);
+
+private:
+    int m_fd = -1;
+    OpenMode m_mode = OpenMode::Read;
+    std::filesystem::path m_path;
+    std::filesystem::path m_temporary;
+    bool m_failed = false;
+    int m_error = 0;
+};
+
+}  // namespace stovix
