@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace stovix::cli {
+
+// Each command takes the words after its name and returns the process's exit status:
+// 0 done, 1 the work failed (a module error, a damaged file), 2 bad usage.
+int RunCpuid(const std::vector<std::string>& words);
+int RunIdentity(const std::vector<std::string>& words);
+
+// Help texts.
+extern const char* const kProgramHelp;
+extern const char* const kCpuidHelp;
+extern const char* const kIdentityHelp;
+
+}  // namespace stovix::cli

@@ -1,0 +1,173 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "core/cpu/BuildProcessorInfo.h"
+#include "core/cpu/CacheTexts.h"
+#include "core/cpu/ClockSpeed.h"
+#include "core/cpu/DumpReplay.h"
+#include "core/cpu/FeatureBits.h"
+#include "core/cpu/FeatureFlagRows.h"
+#include "core/cpu/ProcessorDetection.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "core/cpu/SysInfo.h"
+#include "core/cpu/VendorCode.h"
+#include "core/strings/StringTable.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace stovix::cli {
+namespace {
+
+using namespace feature;
+
+struct CpuidView {
+    ProcessorInfo info;
+    std::uint32_t features = 0;
+    bool clockKnown = false;
+};
+
+CpuidView Identify(const std::optional<CpuidDump>& dump)
+{
+    const DetectionHost host = dump ? ReplayDetectionHost(*dump) : LiveDetectionHost([] { return EstimateClockSpeed(); });
+    const ExecutionTests tests = dump ? ReplayExecutionTests(*dump) : LiveExecutionTests();
+    CpuidView view;
+    SystemTextsSource systemTexts;
+    if (!dump)
+        systemTexts = [](std::string& os, std::string& memory) {
+            const SysInfo info;
+            os = info.OperatingSystem();
+            memory = info.TotalMemory();
+        };
+    FillProcessorInfo(view.info, host, tests, systemTexts);
+    view.clockKnown = !dump;
+
+    ProcessorSet set;
+    DetectProcessors(set, host);
+    if (!GetFeatures(set, 0, view.features, tests))
+        view.features = 0;
+    ReleaseProcessors(set);
+    return view;
+}
+
+struct CodeExecution {
+    const char* key;
+    const char* caption;
+    bool (*test)(std::uint32_t);
+};
+
+const CodeExecution kCodeExecution[] = {
+    {"pentium", "Will execute Pentium code  ..................", [](std::uint32_t b) { return Has(b, kPentiumCode); }},
+    {"pentium_ii", "Will execute Pentium II code ................", [](std::uint32_t b) { return Has(b, kPentiumIICode); }},
+    {"pentium_iii", "Will execute Pentium III code ...............", [](std::uint32_t b) { return Has(b, kPentiumIIICode); }},
+    {"pentium_4", "Will execute Pentium 4 code ................", WillExecutePentium4Code},
+    {"athlon", "Will execute Athlon/Athlon XP code ....", [](std::uint32_t b) { return Has(b, kAthlonCode); }},
+};
+
+void PrintJson(const CpuidView& view)
+{
+    const ProcessorInfo& i = view.info;
+    JsonWriter json;
+    json.BeginObject()
+        .Key("total").Int(i.totalProcessors)
+        .Key("available").Int(i.availableProcessors)
+        .Key("family").Int(i.family)
+        .Key("model").Int(i.model)
+        .Key("stepping").Int(i.stepping)
+        .Key("type").Int(i.type)
+        .Key("vendor").Int(i.vendor)
+        .Key("vendor_name").String(LoadString(VendorNameId(i.vendor)))
+        .Key("name").String(i.processorName)
+        .Key("code").Int(i.processorCode)
+        .Key("serial").String(i.serialNumber)
+        .Key("clock_mhz");
+    if (view.clockKnown)
+        json.Number(i.clock);
+    else
+        json.Null();
+    json.Key("features").Int(view.features)
+        .Key("has_mmx").Bool(i.hasMMX)
+        .Key("sse_usable").Bool(i.sseUsable)
+        .Key("has_3dnow").Bool(i.has3DNow)
+        .Key("cache").BeginObject();
+    const std::pair<const char*, std::size_t> caches[] = {{"l1_data", cache_text::kL1DataSize},
+                                                          {"l1_instruction", cache_text::kL1InstructionSize},
+                                                          {"l2", cache_text::kL2Size}};
+    for (const auto& [key, first] : caches) {
+        json.Key(key).BeginObject()
+            .Key("size").String(i.cacheTexts[first])
+            .Key("associativity").String(i.cacheTexts[first + 1])
+            .Key("line").String(i.cacheTexts[first + 2])
+            .EndObject();
+    }
+    json.EndObject().Key("feature_flags").BeginArray();
+    for (const FeatureFlagRow& row : FeatureFlagRows())
+        json.BeginObject().Key("label").String(FeatureFlagLabel(row)).Key("set").Bool(Has(view.features, row.bit)).EndObject();
+    json.EndArray().Key("code_execution").BeginObject();
+    for (const CodeExecution& c : kCodeExecution)
+        json.Key(c.key).Bool(c.test(view.features));
+    json.EndObject().EndObject();
+    std::printf("%s\n", json.Text().c_str());
+}
+
+void PrintText(const CpuidView& view)
+{
+    const ProcessorInfo& i = view.info;
+    auto line = [](const char* caption, const std::string& value) { std::printf("%s %s\n", caption, value.c_str()); };
+    line("Total system processor(s)  ............................", std::to_string(i.totalProcessors));
+    line("Processor(s) available to Stovix ....", std::to_string(i.availableProcessors));
+    std::printf("Signature  ...................................... Family %d Model %d Stepping %d\n", i.family,
+                i.model, i.stepping);
+    line("CPU name  ....................................", i.processorName);
+    line("Manufacturer  ................................", LoadString(VendorNameId(i.vendor)));
+    line("Type  .............................................", LoadString(ProcessorTypeNameId(i.type)));
+    line("Family ID  .......................................", std::to_string(i.processorCode));
+    line("Serial number  ................................", i.serialNumber);
+    if (view.clockKnown) {
+        char clock[32];
+        std::snprintf(clock, sizeof clock, "%.2f MHz", static_cast<double>(i.clock));
+        line("Running clock speed(estimated)  ...", clock);
+    } else {
+        line("Running clock speed(estimated)  ...", "(not measured for a recorded processor)");
+    }
+    std::printf("\nCache                            %-12s %-14s %s\n", "Size", "Associativity", "Line size");
+    const std::pair<const char*, std::size_t> caches[] = {{"Level 1 Data cache: ............", cache_text::kL1DataSize},
+                                                          {"Level 1 Instructions cache: ..", cache_text::kL1InstructionSize},
+                                                          {"Level 2 cache: .....................", cache_text::kL2Size}};
+    for (const auto& [caption, first] : caches)
+        std::printf("%-32s %-12s %-14s %s\n", caption, i.cacheTexts[first].c_str(), i.cacheTexts[first + 1].c_str(),
+                    i.cacheTexts[first + 2].c_str());
+    std::printf("\nFeature flags...\n");
+    for (const FeatureFlagRow& row : FeatureFlagRows())
+        std::printf("  %-44s %s\n", FeatureFlagLabel(row).c_str(), FeatureFlagValue(Has(view.features, row.bit)));
+    std::printf("\nCode execution:\n");
+    for (const CodeExecution& c : kCodeExecution)
+        std::printf("  %s %s\n", c.caption, c.test(view.features) ? "YES" : "NO");
+}
+
+}  // namespace
+
+int RunCpuid(const std::vector<std::string>& words)
+{
+    const Args args(words, {"json"}, {"dump"});
+    if (!args.Positional().empty())
+        throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
+    std::optional<CpuidDump> dump;
+    if (const auto file = args.Value("dump")) {
+        dump = CpuidDump::Load(*file);
+        if (!dump) {
+            std::fprintf(stderr, "stovix-cli cpuid: %s holds no processor's 'cpuid -r' section\n", file->c_str());
+            return 1;
+        }
+    }
+    const Session session;
+    const CpuidView view = Identify(dump);
+    if (args.Has("json"))
+        PrintJson(view);
+    else
+        PrintText(view);
+    return 0;
+}
+
+}  // namespace stovix::cli

@@ -1,0 +1,127 @@
+#include "cli/Json.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace stovix::cli {
+
+std::string JsonQuote(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char buffer[8];
+                std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+                out += buffer;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+void JsonWriter::BeforeValue()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (!m_first.empty()) {
+        if (!m_first.back())
+            m_text += ',';
+        m_first.back() = false;
+    }
+}
+
+JsonWriter& JsonWriter::BeginObject()
+{
+    BeforeValue();
+    m_text += '{';
+    m_first.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject()
+{
+    m_first.pop_back();
+    m_text += '}';
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray()
+{
+    BeforeValue();
+    m_text += '[';
+    m_first.push_back(true);
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray()
+{
+    m_first.pop_back();
+    m_text += ']';
+    return *this;
+}
+
+JsonWriter& JsonWriter::Key(std::string_view key)
+{
+    BeforeValue();
+    m_text += JsonQuote(key);
+    m_text += ':';
+    m_afterKey = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view text)
+{
+    BeforeValue();
+    m_text += JsonQuote(text);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Int(std::int64_t value)
+{
+    BeforeValue();
+    m_text += std::to_string(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Number(double value)
+{
+    if (!std::isfinite(value))
+        return Null();
+    BeforeValue();
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    m_text += buffer;
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value)
+{
+    BeforeValue();
+    m_text += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null()
+{
+    BeforeValue();
+    m_text += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::OptionalInt(const std::optional<std::int64_t>& value)
+{
+    return value ? Int(*value) : Null();
+}
+
+}  // namespace stovix::cli
