@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
   fonts-dejavu-core
+  dpkg-dev desktop-file-utils man-db
 )
 
 missing=()

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder, unpacks it into a scratch root and checks that
+# it holds what an installed desktop program needs and that its pieces work from there.
+set -euo pipefail
+build=${1:?usage: check-package.sh BUILD_DIR}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$scratch/out" >/dev/null)
+deb=$(ls "$scratch"/out/stovix_*.deb)
+dpkg -x "$deb" "$scratch/root"
+
+expected=(
+  usr/bin/stovix
+  usr/bin/stovix-cli
+  usr/share/applications/stovix.desktop
+  usr/share/icons/hicolor/scalable/apps/stovix.svg
+  usr/share/icons/hicolor/48x48/apps/stovix.png
+  usr/share/icons/hicolor/256x256/apps/stovix.png
+  usr/share/man/man1/stovix-cli.1
+  usr/share/doc/stovix/README.md
+  usr/share/doc/stovix/LICENSE
+)
+for f in "${expected[@]}"; do
+  [[ -e "$scratch/root/$f" ]] || { echo "missing from the package: $f"; exit 1; }
+done
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6; do
+  [[ "$depends" == *"$lib"* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
+done
+
+desktop-file-validate "$scratch/root/usr/share/applications/stovix.desktop"
+man -l "$scratch/root/usr/share/man/man1/stovix-cli.1" 2>&1 | grep -q "stovix-cli" || { echo "man page does not render"; exit 1; }
+"$scratch/root/usr/bin/stovix-cli" --help | grep -q "Usage: stovix-cli"
+echo "package ok: $(basename "$deb"), Depends: $depends"
