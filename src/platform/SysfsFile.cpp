@@ -44,7 +44,8 @@ std::vector<std::pair<long, std::filesystem::path>> NumberedEntries(const std::f
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
             continue;
         const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), isDigit))
             continue;
         entries.emplace_back(std::stol(digits), it->path());
     }

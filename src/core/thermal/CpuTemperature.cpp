@@ -19,7 +19,10 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
            });
 }
 
-constexpr std::array<std::string_view, 6> kProcessorLabels = {"Package", "Physical id", "Core", "Tctl", "Tdie", "Tccd"};
+// hwmon labels of the package and its cores (prefixes, any case).
+constexpr std::array<std::string_view, 6> kProcessorLabels = {
+    "Package", "Physical id", "Core", "Tctl", "Tdie", "Tccd"};
+// Chips that measure the processor only; their unlabelled inputs count too.
 constexpr std::array<std::string_view, 5> kProcessorChips = {"coretemp", "k8temp", "k10temp", "zenpower", "via_cputemp"};
 
 std::string SensorName(const sysfs::ThermalReading& reading)
