@@ -11,12 +11,13 @@ extern char** environ;
 namespace stovix::shell {
 namespace {
 
-// Starts the desktop's opener on one argument; no shell is involved, so the argument is never
-// interpreted. The child is reaped in the background so it never lingers as a zombie.
-int StartOpener(const std::string& target)
+// Starts `program` (searched along PATH unless it holds a "/") with at most one argument (none
+// when null); no shell is involved, so the argument is never interpreted. The child is reaped in the background so
+// it never lingers as a zombie.
+int Spawn(const std::string& program, char* argument)
 {
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(target.c_str()), nullptr};
+    std::string name = program;
+    char* argv[] = {name.data(), argument, nullptr};
     pid_t pid = 0;
     const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
     if (rc != 0)
@@ -26,6 +27,12 @@ int StartOpener(const std::string& target)
         waitpid(pid, &status, 0);
     }).detach();
     return 0;
+}
+
+// Starts the desktop's opener on one argument.
+int StartOpener(const std::string& target)
+{
+    return Spawn("xdg-open", const_cast<char*>(target.c_str()));
 }
 
 }  // namespace
@@ -41,6 +48,17 @@ int OpenDocument(const std::string& path)
 int OpenLink(const std::string& url)
 {
     return StartOpener(url);
+}
+
+int StartProgram(const std::string& name)
+{
+    if (name.empty())
+        return ENOENT;
+    std::string program = name;
+    struct stat st {};
+    if (name.find('/') == std::string::npos && ::stat(name.c_str(), &st) == 0)
+        program = "./" + name;  // the current folder comes before PATH
+    return Spawn(program, nullptr);
 }
 
 }  // namespace stovix::shell

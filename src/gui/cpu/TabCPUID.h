@@ -1,13 +1,26 @@
 #pragma once
 
+#include "core/cpu/ProcessorInfo.h"
+
 #include <QWidget>
 
 namespace stovix {
 
-// The CPUID tab: what the first processor is and can do.
+class CLabel;
+
+// The CPUID tab: what start-up learned about the first processor and the system, one value label
+// per item; "Feature flags" opens the feature list of a detection of its own.
 class CTabCPUID : public QWidget {
+    Q_OBJECT
 public:
-    using QWidget::QWidget;
+    // Shows `info` (the process's record unless a test gives its own).
+    explicit CTabCPUID(QWidget* parent = nullptr, const ProcessorInfo& info = TheProcessorInfo());
+
+    // The value label with the given control id (1008 to 1028 without 1010); null for other ids.
+    CLabel* ValueLabel(int id) const;
+
+private:
+    void OnFeatureFlags();
 };
 
 }  // namespace stovix

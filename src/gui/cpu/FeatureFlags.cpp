@@ -1,0 +1,162 @@
+#include "gui/cpu/FeatureFlags.h"
+
+#include "core/cpu/ClockSpeed.h"
+#include "core/cpu/DetectionHost.h"
+#include "core/cpu/FeatureBits.h"
+#include "core/cpu/FeatureFlagRows.h"
+#include "core/cpu/ProcessorDetection.h"
+#include "gui/app/Assets.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/Label.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <array>
+
+namespace stovix {
+namespace {
+
+const QColor kListBackground(255, 255, 240);
+const QColor kListText(85, 95, 85);
+const QColor kValueBackground(255, 255, 240);
+
+constexpr int kListId = 1024;
+constexpr int kImageSize = 16;
+
+// The verdicts: value label id, caption, and whether the word lets that code run.
+struct Verdict {
+    int id;
+    const char* caption;
+    bool (*holds)(std::uint32_t bits);
+};
+
+const Verdict kVerdicts[] = {
+    {1025, "Will execute Pentium code  ..................",
+     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumCode); }},
+    {1026, "Will execute Pentium II code ................",
+     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumIICode); }},
+    {1027, "Will execute Pentium III code ...............",
+     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumIIICode); }},
+    {1028, "Will execute Pentium 4 code ................",
+     [](std::uint32_t b) { return feature::WillExecutePentium4Code(b); }},
+    {1029, "Will execute Athlon/Athlon XP code ....",
+     [](std::uint32_t b) { return feature::Has(b, feature::kAthlonCode); }},
+};
+
+// The list images, cut from one strip of 16-pixel images: 0 for a clear bit, 1 for a set one.
+std::array<QIcon, 2> ListImages()
+{
+    InitAssets();
+    const QPixmap strip(QStringLiteral(":/stovix/feature-flags.png"));
+    return {QIcon(strip.copy(0, 0, kImageSize, kImageSize)),
+            QIcon(strip.copy(kImageSize, 0, kImageSize, kImageSize))};
+}
+
+}  // namespace
+
+std::uint32_t DetectFeatureWord()
+{
+    ProcessorSet set;
+    DetectProcessors(set, LiveDetectionHost([] { return EstimateClockSpeed(); }));
+    std::uint32_t bits = 0;
+    if (!GetFeatures(set, 0, bits))
+        bits = 0;
+    ReleaseProcessors(set);
+    return bits;
+}
+
+CFeatureFlags::CFeatureFlags(QWidget* parent, FeatureSource source) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Feature flags..."));
+    setFont(DialogUnits::DialogFont());
+    const DialogUnits units(font());
+    setFixedSize(units.ToPixels(196, 246));
+
+    m_list = new QTreeWidget(this);
+    SetControlId(m_list, kListId);
+    units.Place(m_list, 7, 7, 182, 135);
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("Feature"), QStringLiteral("Flag")});
+    m_list->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_list->headerItem()->setTextAlignment(1, Qt::AlignCenter);
+    m_list->setColumnWidth(0, 220);
+    m_list->setColumnWidth(1, 50);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    m_list->setRootIsDecorated(false);
+    m_list->setIconSize(QSize(kImageSize, kImageSize));
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QPalette colours = m_list->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, kListBackground);
+        colours.setColor(group, QPalette::Text, kListText);
+    }
+    m_list->setPalette(colours);
+
+    auto* box = new QGroupBox(QStringLiteral("Code execution:"), this);
+    units.Place(box, 7, 147, 182, 73);
+    int y = 159;
+    for (const Verdict& verdict : kVerdicts) {
+        auto* caption = new QLabel(QString::fromLatin1(verdict.caption), this);
+        units.Place(caption, 14, y + 1, 130, 8);
+        auto* value = new CLabel(QString(), this);
+        SetControlId(value, verdict.id);
+        value->SetValueLook();
+        value->SetBkColor(kValueBackground);
+        units.Place(value, 146, y, 36, 10);
+        y += 12;
+    }
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, 1);
+    ok->setDefault(true);
+    units.Place(ok, 73, 226, 50, 14);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Detection pins probe threads to each processor and measures clocks; none of it may hold up
+    // the window. The result comes back as a queued call, which Qt drops if the dialog is gone.
+    setCursor(Qt::BusyCursor);
+    m_worker = std::thread([this, source = std::move(source)] {
+        std::uint32_t bits = 0;  // a failed query reads as no feature at all
+        try {
+            if (source)
+                bits = source();
+        } catch (...) {
+        }
+        QMetaObject::invokeMethod(this, [this, bits] { Fill(bits); }, Qt::QueuedConnection);
+    });
+}
+
+CFeatureFlags::~CFeatureFlags()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+CLabel* CFeatureFlags::VerdictLabel(int id) const
+{
+    return id >= 1025 && id <= 1029 ? qobject_cast<CLabel*>(FindControl(this, id)) : nullptr;
+}
+
+void CFeatureFlags::Fill(std::uint32_t bits)
+{
+    const std::array<QIcon, 2> images = ListImages();
+    for (const FeatureFlagRow& row : FeatureFlagRows()) {
+        const bool set = feature::Has(bits, row.bit);
+        auto* item = new QTreeWidgetItem(m_list);
+        item->setText(0, QString::fromStdString(FeatureFlagLabel(row)));
+        item->setIcon(0, images[static_cast<std::size_t>(ImageIndex(set))]);
+        item->setData(0, Qt::UserRole, ImageIndex(set));
+        item->setText(1, QString::fromLatin1(FeatureFlagValue(set)));
+        item->setTextAlignment(1, Qt::AlignCenter);
+    }
+    for (const Verdict& verdict : kVerdicts)
+        VerdictLabel(verdict.id)->setText(QString::fromLatin1(FeatureFlagValue(verdict.holds(bits))));
+    unsetCursor();
+    m_filled = true;
+}
+
+}  // namespace stovix
