@@ -13,7 +13,7 @@ namespace stovix {
 
 COptionsBenchmarks::COptionsBenchmarks(const OptionsContext& context, QWidget* parent) : COptionsPage(context, parent)
 {
-    AddGroup(QStringLiteral("Benchmarks set"), 0, 0, 186, 94);
+    AddGroup(QStringLiteral("Benchmarks set"), 0, 0, 180, 94);
     const ProcessorInfo& cpu = Cpu();
     AddSetBox(1036, QStringLiteral("Integer benchmarks"), 0, &AppSettings::IntBench, true);
     AddSetBox(1037, QStringLiteral("Floating-point benchmarks"), 1, &AppSettings::FPBench, true);
@@ -22,19 +22,19 @@ COptionsBenchmarks::COptionsBenchmarks(const OptionsContext& context, QWidget* p
     AddSetBox(1040, QStringLiteral("3DNow! benchmarks"), 4, &AppSettings::ThreeDNowBench, cpu.has3DNow);
     AddSetBox(1041, QStringLiteral("Memory benchmarks"), 5, &AppSettings::MemBench, true);
 
-    AddGroup(QStringLiteral("Benchmarks precision"), 0, 100, 186, 50);
-    m_precision = AddSlider(1043, Qt::Horizontal, 1, 3, 16, 111, 154, 16);
+    AddGroup(QStringLiteral("Benchmarks precision"), 0, 100, 180, 50);
+    m_precision = AddSlider(1043, Qt::Horizontal, 1, 3, 16, 111, 148, 16);
     // A stored precision outside 1..3 is shown at the nearer end; the field stays empty for it.
     SetSliderPosition(m_precision, Settings().Precision);
     m_precisionText = new CLabel(QString(), this);
-    Place(m_precisionText, 1042, 16, 131, 154, 12);
+    Place(m_precisionText, 1042, 16, 131, 148, 12);
     ShowPrecision();
     OnSliderReleased(m_precision, [this] { OnPrecisionReleased(); });
 }
 
 void COptionsBenchmarks::AddSetBox(int id, const QString& text, int line, bool AppSettings::*setting, bool offered)
 {
-    QCheckBox* box = AddCheckBox(id, text, 10, 12 + line * 13, 166, 10);
+    QCheckBox* box = AddCheckBox(id, text, 10, 12 + line * 13, 160, 10);
     box->setChecked(Settings().*setting);
     box->setEnabled(offered);
     connect(box, &QCheckBox::clicked, this, [this, setting](bool checked) { Settings().*setting = checked; });

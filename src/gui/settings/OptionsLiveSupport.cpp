@@ -29,15 +29,15 @@ public:
 COptionsLiveSupport::COptionsLiveSupport(const OptionsContext& context, QWidget* parent)
     : COptionsPage(context, parent)
 {
-    AddGroup(QStringLiteral("Connection settings"), 0, 0, 186, 70);
+    AddGroup(QStringLiteral("Connection settings"), 0, 0, 180, 70);
     AddText(QStringLiteral("SMTP address  .........."), 8, 14, 74, 12);
-    m_smtp = AddEdit(1051, 84, 14, 94, 12);
+    m_smtp = AddEdit(1051, 84, 14, 88, 12);
     AddText(QStringLiteral("Port  ..........................."), 8, 32, 74, 12);
-    m_port = AddEdit(1052, 84, 32, 28, 12);
-    AddText(QStringLiteral("(default: Port 25)"), 116, 32, 64, 12);
+    m_port = AddEdit(1052, 84, 32, 26, 12);
+    AddText(QStringLiteral("(default: Port 25)"), 113, 32, 65, 12);
     AddText(QStringLiteral("Connection time out ..."), 8, 50, 74, 12);
-    m_timeOut = AddEdit(1053, 84, 50, 28, 12);
-    AddText(QStringLiteral("(default: 5 seconds)"), 116, 50, 64, 12);
+    m_timeOut = AddEdit(1053, 84, 50, 26, 12);
+    AddText(QStringLiteral("(default: 5 seconds)"), 113, 50, 65, 12);
 
     m_smtp->setValidator(new LowerCaseValidator(m_smtp));
     m_port->setAlignment(Qt::AlignCenter);

@@ -12,21 +12,21 @@ namespace stovix {
 COptionsModulePage::COptionsModulePage(const ModulePageRow& row, const OptionsContext& context, QWidget* parent)
     : COptionsPage(context, parent), m_row(row)
 {
-    AddGroup(QString::fromLatin1(row.title), 0, 0, 186, 134);
+    AddGroup(QString::fromLatin1(row.title), 0, 0, 180, 134);
     m_enabled = AddCheckBox(row.enabledId, QStringLiteral("&Enabled"), 10, 13, 100, 10);
 
-    AddGroup(QStringLiteral("Thread priority"), 10, 28, 166, 44);
-    m_priority = AddSlider(row.sliderId, Qt::Horizontal, 1, 5, 16, 39, 154, 16);
+    AddGroup(QStringLiteral("Thread priority"), 10, 28, 160, 44);
+    m_priority = AddSlider(row.sliderId, Qt::Horizontal, 1, 5, 16, 39, 148, 16);
     AddText(QStringLiteral("Lowest"), 18, 57, 50, 9);
-    AddText(QStringLiteral("Highest"), 118, 57, 50, 9, Qt::AlignRight | Qt::AlignVCenter);
+    AddText(QStringLiteral("Highest"), 112, 57, 50, 9, Qt::AlignRight | Qt::AlignVCenter);
 
-    AddGroup(QStringLiteral("Active processor(s)"), 10, 78, 166, 48);
+    AddGroup(QStringLiteral("Active processor(s)"), 10, 78, 160, 48);
     for (int k = 0; k < ModuleSettings::kProcessorBoxes; ++k) {
         const int column = k / 2;
         const int line = k % 2;
         m_processors[static_cast<std::size_t>(k)] =
-            AddCheckBox(row.firstProcessorId + k, QStringLiteral("Processor &%1").arg(k + 1), 18 + column * 80,
-                        91 + line * 15, 70, 10);
+            AddCheckBox(row.firstProcessorId + k, QStringLiteral("Processor &%1").arg(k + 1), 18 + column * 76,
+                        91 + line * 15, 68, 10);
     }
 
     if (row.kind == ModulePageKind::Inactive) {

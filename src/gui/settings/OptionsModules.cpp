@@ -21,35 +21,35 @@ constexpr int kManualIndex = 3;
 
 COptionsModules::COptionsModules(const OptionsContext& context, QWidget* parent) : COptionsPage(context, parent)
 {
-    AddGroup(QStringLiteral("Diagnostic Mode"), 0, 0, 186, 52);
-    m_smart = AddRadio(1109, QStringLiteral("&Smart detect (recommended)"), 10, 12, 166, 10);
-    m_burnIn = AddRadio(1111, QStringLiteral("&Burn-in (generates maximum heat)"), 10, 25, 166, 10);
-    m_custom = AddRadio(1110, QStringLiteral("&Custom"), 10, 38, 166, 10);
+    AddGroup(QStringLiteral("Diagnostic Mode"), 0, 0, 180, 52);
+    m_smart = AddRadio(1109, QStringLiteral("&Smart detect (recommended)"), 10, 12, 160, 10);
+    m_burnIn = AddRadio(1111, QStringLiteral("&Burn-in (generates maximum heat)"), 10, 25, 160, 10);
+    m_custom = AddRadio(1110, QStringLiteral("&Custom"), 10, 38, 160, 10);
     auto* modes = new QButtonGroup(this);
     for (QRadioButton* radio : {m_smart, m_burnIn, m_custom})
         modes->addButton(radio);
 
-    AddGroup(QStringLiteral("Testing time"), 0, 58, 104, 76);
+    AddGroup(QStringLiteral("Testing time"), 0, 58, 100, 76);
     m_times[0] = AddRadio(1207, QStringLiteral("3 Hours"), 10, 70, 60, 10);
     m_times[1] = AddRadio(1208, QStringLiteral("6 Hours"), 10, 84, 60, 10);
     m_times[2] = AddRadio(1209, QStringLiteral("12 Hours"), 10, 98, 60, 10);
     m_times[3] = AddRadio(1211, QStringLiteral("Manual"), 10, 113, 38, 10);
-    m_hours = AddEdit(1212, 50, 111, 24, 13);
-    AddText(QStringLiteral("Hours"), 77, 111, 24, 13);
+    m_hours = AddEdit(1212, 50, 111, 22, 13);
+    AddText(QStringLiteral("Hours"), 75, 111, 22, 13);
     auto* times = new QButtonGroup(this);
     for (QRadioButton* radio : m_times)
         times->addButton(radio);
     // Digits only, as a number edit box takes them.
     m_hours->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_hours));
 
-    AddGroup(QStringLiteral("Process priority"), 110, 58, 76, 76);
-    m_priority = AddSlider(1113, Qt::Vertical, 1, 4, 118, 68, 18, 60);
+    AddGroup(QStringLiteral("Process priority"), 106, 58, 74, 76);
+    m_priority = AddSlider(1113, Qt::Vertical, 1, 4, 114, 68, 18, 60);
     // Position 1 (realtime) at the top; the arrow keys move the way the handle looks.
     m_priority->setInvertedAppearance(true);
     m_priority->setInvertedControls(true);
     const char* classNames[] = {"Realtime!", "High", "Normal", "Idle"};
     for (int i = 0; i < 4; ++i)
-        AddText(QString::fromLatin1(classNames[i]), 138, 69 + i * 16, 44, 10);
+        AddText(QString::fromLatin1(classNames[i]), 134, 69 + i * 16, 42, 10);
 
     connect(m_smart, &QRadioButton::clicked, this, &COptionsModules::OnSmart);
     connect(m_burnIn, &QRadioButton::clicked, this, &COptionsModules::OnBurnIn);

@@ -15,17 +15,17 @@ const QColor kFieldText(170, 5, 0);
 
 COptionsSVX::COptionsSVX(const OptionsContext& context, QWidget* parent) : COptionsPage(context, parent)
 {
-    AddGroup(QStringLiteral("Instructions set"), 0, 0, 186, 80);
+    AddGroup(QStringLiteral("Instructions set"), 0, 0, 180, 80);
     AddText(QStringLiteral("Active libraries:"), 10, 12, 120, 9);
-    AddField(1102, QStringLiteral("Optimized for ") + QString::fromStdString(Cpu().processorName), 10, 23, 166, 11);
-    AddField(1104, ActiveLibraries(Cpu()), 10, 37, 166, 11);
-    AddText(QStringLiteral("Glitchward:"), 10, 57, 50, 11);
-    AddField(1103, QStringLiteral("Enabled"), 62, 57, 60, 11);
+    AddField(1102, QStringLiteral("Optimized for ") + QString::fromStdString(Cpu().processorName), 10, 22, 160, 20);
+    AddField(1104, ActiveLibraries(Cpu()), 10, 44, 160, 11);
+    AddText(QStringLiteral("Glitchward:"), 10, 61, 50, 11);
+    AddField(1103, QStringLiteral("Enabled"), 62, 61, 60, 11);
 
-    AddGroup(QStringLiteral("General"), 0, 88, 186, 46);
-    QCheckBox* logging = AddCheckBox(1088, QStringLiteral("Enable logging(requires to restart)"), 10, 101, 166, 10);
+    AddGroup(QStringLiteral("General"), 0, 88, 180, 46);
+    QCheckBox* logging = AddCheckBox(1088, QStringLiteral("Enable logging(requires to restart)"), 10, 101, 160, 10);
     QCheckBox* effects =
-        AddCheckBox(1053, QStringLiteral("&Enable visual effects(requires to restart)"), 10, 116, 166, 10);
+        AddCheckBox(1053, QStringLiteral("&Enable visual effects(requires to restart)"), 10, 116, 160, 10);
     effects->setChecked(Settings().VisualEffects);
     logging->setChecked(Settings().Logging);
 
@@ -50,6 +50,7 @@ CLabel* COptionsSVX::AddField(int id, const QString& text, int x, int y, int wid
 {
     auto* field = new CLabel(text, this);
     field->SetTextColor(kFieldText).SetFontBold(true);
+    field->setWordWrap(true);  // long processor names take a second line
     Place(field, id, x, y, width, height);
     return field;
 }

@@ -56,16 +56,17 @@ CTabOptions::CTabOptions(QWidget* parent, const OptionsContext& context)
     const DialogUnits units(font());
 
     auto* treeFrame = new QGroupBox(QStringLiteral("Options"), this);
-    units.Place(treeFrame, 4, 2, 98, 204);
+    units.Place(treeFrame, 4, 2, 106, 204);
     treeFrame->lower();
     SetControlId(m_tree, 1001);
-    units.Place(m_tree, 10, 13, 86, 187);
+    units.Place(m_tree, 9, 13, 96, 187);
     SetControlId(m_pageFrame, 1002);
-    units.Place(m_pageFrame, 106, 2, 196, 204);
+    units.Place(m_pageFrame, 114, 2, 188, 204);
 
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setIconSize(QSize(16, 16));
+    m_tree->setIndentation(14);
     m_tree->setRootIsDecorated(true);
     QPalette palette = m_tree->palette();
     palette.setColor(QPalette::Base, kTreeBackground);

@@ -17,6 +17,11 @@
 #include "gui/settings/OptionsSSE.h"
 #include "gui/settings/OptionsSVX.h"
 #include "gui/settings/TabOptions.h"
+#include "core/log/EventLog.h"
+#include "gui/app/MyTabCtrl.h"
+#include "gui/app/StovixDlg.h"
+#include "gui/log/LogDlg.h"
+#include "support/TempDir.h"
 
 #include <QGroupBox>
 #include <QTest>
@@ -182,6 +187,25 @@ TEST_F(TabOptionsTest, ARunStartingWhileTheTabIsShownLocksTheShownPage)
     run.Running = false;
     EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(&tab, 1125); }, 3000));
     EXPECT_TRUE(Enabled(&tab, 1126));
+}
+
+TEST_F(TabOptionsTest, TheMainWindowsTabSettlesTheProcessRecordAtStartUp)
+{
+    const AppSettings saved = TheAppSettings();
+    TheAppSettings() = AppSettings{};
+    TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());  // a first start: no stored values
+    {
+        test::TempDir dir;
+        EventLog log;
+        CLogDlg logDlg(log, QString::fromStdString((dir / "SVX.Log").string()));
+        CStovixDlg main(&logDlg);
+        EXPECT_NE(main.Tabs()->OptionsPage()->FindPage<COptionsModules>(), nullptr);
+        EXPECT_EQ(TheAppSettings().PriorityClass, 128);
+        EXPECT_EQ(TheAppSettings().TimeSet, 2);
+        EXPECT_DOUBLE_EQ(TheAppSettings().TestingTime, 0.25);
+        EXPECT_EQ(TheAppSettings().Modules[0].Enabled, 1);
+    }
+    TheAppSettings() = saved;
 }
 
 }  // namespace
