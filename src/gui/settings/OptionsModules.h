@@ -1,0 +1,47 @@
+#pragma once
+
+#include "gui/settings/OptionsPage.h"
+
+#include <array>
+
+class QButtonGroup;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+
+namespace stovix {
+
+// The testing-mode page: smart, burn-in or custom module selection, the length of a run and the
+// process priority class of a run. Creating it applies the preset of the stored mode and settles
+// the testing time, so the record is complete before any run can start.
+class COptionsModules : public COptionsPage {
+    Q_OBJECT
+public:
+    explicit COptionsModules(const OptionsContext& context, QWidget* parent = nullptr);
+
+    // Slider from PriorityClass; everything locked during a run; otherwise the controls the mode
+    // allows, and in smart mode the smart preset once more.
+    void SyncControls() override;
+
+private:
+    void OnSmart(bool selected);
+    void OnBurnIn(bool selected);
+    void OnCustom(bool selected);
+    void OnFixedTime(int timeSet, bool selected);
+    void OnManualTime(bool selected);
+    void OnHoursChanged(const QString& text);
+    void OnPriorityReleased();
+
+    void EnableTimeControls(bool enable);
+    void EnableModeButtons(bool enable);
+    void EnableAll();  // the slider and the time controls
+
+    QRadioButton* m_smart;
+    QRadioButton* m_burnIn;
+    QRadioButton* m_custom;
+    std::array<QRadioButton*, 4> m_times{};  // 3, 6, 12 hours, manual
+    QLineEdit* m_hours;
+    QSlider* m_priority;
+};
+
+}  // namespace stovix

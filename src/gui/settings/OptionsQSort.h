@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gui/settings/OptionsModulePage.h"
+
+namespace stovix {
+
+// The Quick Sort module's page.
+class COptionsQSort : public COptionsModulePage {
+public:
+    explicit COptionsQSort(const OptionsContext& context, QWidget* parent = nullptr)
+        : COptionsModulePage(kModulePages[2], context, parent)
+    {
+    }
+};
+
+}  // namespace stovix
