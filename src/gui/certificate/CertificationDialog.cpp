@@ -101,14 +101,13 @@ CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
     setWindowTitle(QStringLiteral("Certification"));
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
-    setFixedSize(units.ToPixels(270, 226));
 
     int y = 7;
     for (const ValueRow& row : kRows) {
         units.Place(new QLabel(QString::fromLatin1(row.caption), this), 7, y + 2, 90, 8);
         auto* value = new CLabel(QStringLiteral("N/A"), this);
         SetControlId(value, row.id);
-        units.Place(value, 98, y, 165, 11);
+        units.Place(value, 98, y, 195, 11);
         for (std::size_t i = 0; i < kValueIds.size(); ++i) {
             if (kValueIds[i] == row.id)
                 m_values[i] = value;
@@ -117,11 +116,11 @@ CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
     }
 
     auto* group = new QGroupBox(QStringLiteral("Comments"), this);
-    units.Place(group, 7, 112, 256, 64);
+    units.Place(group, 7, 112, 286, 64);
     SetControlId(m_comments, 1065);
     m_comments->setReadOnly(true);
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    units.Place(m_comments, 14, 124, 242, 46);
+    units.Place(m_comments, 14, 124, 272, 46);
 
     m_notice->setWordWrap(true);
     m_notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -132,19 +131,29 @@ CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
     red.setColor(QPalette::WindowText, QColor(192, 0, 0));
     m_notice->setPalette(red);
     m_notice->hide();
-    units.Place(m_notice, 7, 180, 256, 20);
+    units.Place(m_notice, 7, 180, 286, 20);
 
-    auto* print = new QPushButton(QStringLiteral("&Print"), this);
-    SetControlId(print, 1098);
-    print->setAutoDefault(false);
-    units.Place(print, 159, 205, 50, 14);
-    connect(print, &QPushButton::clicked, this, &CCertificationDialog::OnPrint);
+    m_print = new QPushButton(QStringLiteral("&Print"), this);
+    SetControlId(m_print, 1098);
+    m_print->setAutoDefault(false);
+    connect(m_print, &QPushButton::clicked, this, &CCertificationDialog::OnPrint);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    units.Place(ok, 213, 205, 50, 14);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(m_ok, 1);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    PlaceButtons(false);
+}
+
+void CCertificationDialog::PlaceButtons(bool belowNotice)
+{
+    // The notice of an expired certificate takes a row of its own above the buttons.
+    const DialogUnits units(font());
+    const int top = belowNotice ? 205 : 183;
+    units.Place(m_print, 189, top, 50, 14);
+    units.Place(m_ok, 243, top, 50, 14);
+    setFixedSize(units.ToPixels(300, top + 21));
 }
 
 bool CCertificationDialog::OpenAndCheck()
@@ -200,11 +209,19 @@ void CCertificationDialog::ShowCertificate()
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         CLabel* value = m_values[i];
         value->SetValueLook().SetBkColor(QColor(255, 255, 240));
-        value->setText(QString::fromStdString(FieldOf(m_certificate, kValueIds[i])));
+        const QString text = QString::fromStdString(FieldOf(m_certificate, kValueIds[i]));
+        value->setText(text);
+        // A value wider than its field keeps its beginning in sight; the whole of it is the tip.
+        const int room = value->contentsRect().width() - 2 * value->margin() - 4;
+        if (value->fontMetrics().horizontalAdvance(text) > room) {
+            value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            value->setToolTip(text);
+        }
     }
     m_comments->setPlainText(CommentsForEdit(m_certificate.comments));
     m_notice->setText(ExpiredNotice());
     m_notice->setVisible(m_expired);
+    PlaceButtons(m_expired);
 }
 
 int CCertificationDialog::exec()

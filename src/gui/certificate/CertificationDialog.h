@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace stovix {
 
@@ -49,11 +50,14 @@ public slots:
 
 private:
     void ShowCertificate();
+    void PlaceButtons(bool belowNotice);
 
     EventLog& m_log;
     std::array<CLabel*, 8> m_values{};
     QPlainTextEdit* m_comments;
     QLabel* m_notice;
+    QPushButton* m_print = nullptr;
+    QPushButton* m_ok = nullptr;
     CCertData m_certificate;
     bool m_checked = false;
     bool m_shown = false;
