@@ -4,10 +4,26 @@
 
 namespace stovix {
 
-// The Certification tab: issues and opens certificates.
+class EventLog;
+
+// The Certification tab (template 134): validates a certificate file (button 1058) and issues a
+// certificate for this computer after a long error-free run in smart mode (button 1059).
 class CTabCertification : public QWidget {
+    Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit CTabCertification(QWidget* parent = nullptr);
+    // Logs the dialogs' steps to `log` instead of the process's log (tests).
+    CTabCertification(QWidget* parent, EventLog& log);
+
+public slots:
+    // Shows the certificate window, which first asks for the file.
+    void OnValidate();
+    // Shows the issue dialog when a certificate may be issued (MayIssueCertificate with the run
+    // state and SmartMode); otherwise message 2004.
+    void OnIssue();
+
+private:
+    EventLog& m_log;
 };
 
 }  // namespace stovix

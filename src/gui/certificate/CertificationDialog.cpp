@@ -1,0 +1,257 @@
+#include "gui/certificate/CertificationDialog.h"
+
+#include "core/certificate/CertificateCheck.h"
+#include "core/certificate/CertificateExpiry.h"
+#include "core/certificate/CertificateKey.h"
+#include "core/log/EventLog.h"
+#include "core/log/TraceComment.h"
+#include "core/report/CertificateReport.h"
+#include "core/strings/StringTable.h"
+#include "gui/certificate/IssueCertificate.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/FileDialog.h"
+#include "gui/kit/Label.h"
+#include "gui/kit/MessageBox.h"
+#include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <ctime>
+
+namespace stovix {
+namespace {
+
+void LogStep(EventLog& log, int stringId)
+{
+    log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
+}
+
+void LogFreeText(EventLog& log, std::string text)
+{
+    log.AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, std::move(text)));
+}
+
+struct ValueRow {
+    int id;
+    const char* caption;
+};
+
+// In the window's order, top to bottom.
+constexpr ValueRow kRows[] = {
+    {1060, "Certified with .................."}, {1064, "Registered to.................."},
+    {1062, "Certified by....................."}, {1063, "Certifiers's e-mail ............"},
+    {1066, "Certified at......................"}, {1061, "CPU .............................."},
+    {1068, "Total Memory................."},    {1067, "Opersating system.........."},
+};
+
+// The field of the certificate each value label shows.
+std::string FieldOf(const CCertData& certificate, int id)
+{
+    switch (id) {
+    case 1060: return certificate.programName;
+    case 1064: return certificate.ownerName;
+    case 1062: return certificate.certifierName;
+    case 1063: return certificate.certifierEmail;
+    case 1066: return certificate.issueDateText;
+    case 1061: return certificate.processorName;
+    case 1068: return certificate.totalMemory;
+    case 1067: return certificate.operatingSystem;
+    default: return {};
+    }
+}
+
+QString CommentsForEdit(const std::string& comments)
+{
+    QString text = QString::fromStdString(comments);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// Without a printer the print dialog offers only a PDF file: name one in the documents folder.
+void PresetPdfFile(QPrinter& printer)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() || !printer.outputFileName().isEmpty())
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Stovix Certificate.pdf")));
+}
+
+}  // namespace
+
+CCertificationDialog::CCertificationDialog(QWidget* parent) : CCertificationDialog(parent, EventLog::Instance())
+{
+}
+
+CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_log(log),
+      m_comments(new QPlainTextEdit(this)),
+      m_notice(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral("Certification"));
+    setFont(DialogUnits::DialogFont());
+    const DialogUnits units(font());
+
+    int y = 7;
+    for (const ValueRow& row : kRows) {
+        units.Place(new QLabel(QString::fromLatin1(row.caption), this), 7, y + 2, 90, 8);
+        auto* value = new CLabel(QStringLiteral("N/A"), this);
+        SetControlId(value, row.id);
+        units.Place(value, 98, y, 195, 11);
+        for (std::size_t i = 0; i < kValueIds.size(); ++i) {
+            if (kValueIds[i] == row.id)
+                m_values[i] = value;
+        }
+        y += 13;
+    }
+
+    auto* group = new QGroupBox(QStringLiteral("Comments"), this);
+    units.Place(group, 7, 112, 286, 64);
+    SetControlId(m_comments, 1065);
+    m_comments->setReadOnly(true);
+    m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    units.Place(m_comments, 14, 124, 272, 46);
+
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont bold = m_notice->font();
+    bold.setBold(true);
+    m_notice->setFont(bold);
+    QPalette red = m_notice->palette();
+    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    m_notice->setPalette(red);
+    m_notice->hide();
+    units.Place(m_notice, 7, 180, 286, 20);
+
+    m_print = new QPushButton(QStringLiteral("&Print"), this);
+    SetControlId(m_print, 1098);
+    m_print->setAutoDefault(false);
+    connect(m_print, &QPushButton::clicked, this, &CCertificationDialog::OnPrint);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(m_ok, 1);
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    PlaceButtons(false);
+}
+
+void CCertificationDialog::PlaceButtons(bool belowNotice)
+{
+    // The notice of an expired certificate takes a row of its own above the buttons.
+    const DialogUnits units(font());
+    const int top = belowNotice ? 205 : 183;
+    units.Place(m_print, 189, top, 50, 14);
+    units.Place(m_ok, 243, top, 50, 14);
+    setFixedSize(units.ToPixels(300, top + 21));
+}
+
+bool CCertificationDialog::OpenAndCheck()
+{
+    if (m_checked)
+        return m_shown;
+    m_checked = true;
+    LogStep(m_log, ids::kOpeningCertificateWindow);
+
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.parent = nullptr;
+    request.title = QStringLiteral("Select File");
+    request.filter = CIssueCertificate::FileFilter();
+    request.defaultSuffix = CIssueCertificate::DefaultExtension();
+    LogStep(m_log, ids::kLoadingCertificateData);
+    const QString fileName = ShowFileDialog(request);
+    if (fileName.isEmpty())
+        return false;
+
+    const std::int64_t now = std::time(nullptr);
+    CertificateCheck check = CheckCertificate(QFile::encodeName(fileName).toStdString(), CurrentCertificateKey(),
+                                              TheMachineIdentity(), now);
+    switch (check.verdict) {
+    case CertificateVerdict::Unreadable: {
+        const std::string text = CertificateReadFailureText(check.fileStatus, fileName.toStdString());
+        LogFreeText(m_log, text.substr(0, text.find('\n')) + " " + fileName.toStdString());
+        ShowMessageBox({this, QString::fromStdString(text), QMessageBox::Critical});
+        return false;
+    }
+    case CertificateVerdict::OtherMachine:
+        ShowMessageBox({this, QString::fromStdString(LoadString(ids::kCertificateNotValidHere)), QMessageBox::Critical});
+        return false;
+    case CertificateVerdict::Valid:
+    case CertificateVerdict::Expired:
+        break;
+    }
+
+    LogStep(m_log, ids::kCertificateValid);
+    m_certificate = std::move(check.certificate);
+    m_expired = check.verdict == CertificateVerdict::Expired;
+    if (m_expired) {
+        m_expiredNotice = ExpiredNoticeText(m_certificate.issueTime, now);
+        LogFreeText(m_log, m_expiredNotice);
+    }
+    ShowCertificate();
+    m_shown = true;
+    return true;
+}
+
+void CCertificationDialog::ShowCertificate()
+{
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        CLabel* value = m_values[i];
+        value->SetValueLook().SetBkColor(QColor(255, 255, 240));
+        const QString text = QString::fromStdString(FieldOf(m_certificate, kValueIds[i]));
+        value->setText(text);
+        // A value wider than its field keeps its beginning in sight; the whole of it is the tip.
+        const int room = value->contentsRect().width() - 2 * value->margin() - 4;
+        if (value->fontMetrics().horizontalAdvance(text) > room) {
+            value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            value->setToolTip(text);
+        }
+    }
+    m_comments->setPlainText(CommentsForEdit(m_certificate.comments));
+    m_notice->setText(ExpiredNotice());
+    m_notice->setVisible(m_expired);
+    PlaceButtons(m_expired);
+}
+
+int CCertificationDialog::exec()
+{
+    if (!OpenAndCheck())
+        return QDialog::Accepted;
+    return QDialog::exec();
+}
+
+QString CCertificationDialog::ExpiredNotice() const
+{
+    return m_expired ? QString::fromStdString(m_expiredNotice) : QString();
+}
+
+void CCertificationDialog::Print(CPrinter& printer) const
+{
+    Report report = CertificateReport(m_certificate, std::time(nullptr), m_expired ? m_expiredNotice : std::string());
+    PrintReport(printer, report);
+}
+
+void CCertificationDialog::OnPrint()
+{
+    QPrinter device(QPrinter::HighResolution);
+    PresetPdfFile(device);
+    QPrintDialog dialog(&device, this);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CPrinter printer(device);
+    Print(printer);
+}
+
+}  // namespace stovix
