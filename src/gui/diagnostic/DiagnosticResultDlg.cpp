@@ -56,6 +56,9 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         units.Place(field, 84, y, 115, 10);
         field->SetValueLook();
         field->setText(QString::fromStdString(value));
+        // A text wider than the field (a long processor name) shows from its beginning.
+        if (field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width())
+            field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setEnabled(!grey);
         field->setEnabled(!grey);
     };
@@ -63,14 +66,14 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     const std::string* summary[6] = {&m_results.cpu,       &m_results.speed,  &m_results.memory,
                                      &m_results.startedAt, &m_results.ranFor, &m_results.performance};
     for (int row = 0; row < 6; ++row)
-        addRow(14 + 10 * row, kSummaryCaptions[row], kSummaryIds[row], *summary[row], false);
+        addRow(16 + 10 * row, kSummaryCaptions[row], kSummaryIds[row], *summary[row], false);
 
     auto* line = new QFrame(this);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    units.Place(line, 11, 75, 188, 2);
+    units.Place(line, 11, 77, 188, 2);
 
     for (const ModuleSlot& slot : kModuleSlots) {
-        addRow(80 + 10 * slot.slot, kModuleCaptions[slot.slot], slot.resultRowId, m_results.verdicts[slot.slot],
+        addRow(82 + 10 * slot.slot, kModuleCaptions[slot.slot], slot.resultRowId, m_results.verdicts[slot.slot],
                kGreyRow[slot.slot]);
     }
 

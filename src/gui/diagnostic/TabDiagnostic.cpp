@@ -100,9 +100,9 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent), m_clock(MakeT
     units.Place(m_runStop, 234, 15, 56, 18);
     connect(m_runStop, &QPushButton::clicked, this, &CTabDiagnostic::OnRunStop);
 
-    text("100% ->", 7, 136, 25, 8);
-    text("50%   ->", 7, 169, 25, 8);
-    text("0%     ->", 7, 202, 25, 8);
+    text("100% ->", 7, 136, 26, 8);
+    text("50%   ->", 7, 169, 26, 8);
+    text("0%     ->", 7, 202, 26, 8);
 
     // Page start. The graph takes the place (and the id) of frame 1055, inside a sunken edge.
     const QRect frame = units.ToPixels(33, 139, 264, 69);

@@ -244,7 +244,8 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->Controller().ThreadsEnded(); }, 10000));
     EXPECT_GE(Position(6057), 0);
     EXPECT_LT(Position(6050), Position(6058));
-    EXPECT_EQ(page->Bar(3)->value(), 0);  // the module put its bar back
+    // The module put its bar back (shown by the update it queued last).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Bar(3)->value() == 0; }, 5000));
 }
 
 // --- Closing the program during a run -----------------------------------------------------------
