@@ -6,6 +6,7 @@
 #include "gui/app/MyTabCtrl.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/app/SplashDlg.h"
+#include "gui/diagnostic/TabDiagnostic.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
@@ -86,6 +87,19 @@ void CStovixDlg::OnAbout()
 {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CStovixDlg::done(int result)
+{
+    // The module threads use the Diagnostic page: the run ends and they are gone before the
+    // pages go. Events are handled meanwhile, so a second close lands here again.
+    if (m_closing)
+        return;
+    m_closing = true;
+    if (CTabDiagnostic* diagnostic = m_tabs->DiagnosticPage())
+        diagnostic->EndForClose();
+    QDialog::done(result);
+    m_closing = false;
 }
 
 void CStovixDlg::showEvent(QShowEvent* event)

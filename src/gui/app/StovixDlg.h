@@ -31,6 +31,8 @@ public slots:
     void OnHelp();
     void OnAbout();
     void EndSplash();
+    // Closing ends a diagnostic run still going, and waits for its module threads, first.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -41,6 +43,7 @@ private:
     CMyTabCtrl* m_tabs;
     QPointer<CSplashDlg> m_splash;
     bool m_broughtToFront = false;
+    bool m_closing = false;
 };
 
 }  // namespace stovix

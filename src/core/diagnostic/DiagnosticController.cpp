@@ -1,0 +1,273 @@
+#include "core/diagnostic/DiagnosticController.h"
+
+#include "core/diagnostic/ClockMeter.h"
+#include "core/diagnostic/DiagnosticView.h"
+#include "core/diagnostic/FormatSpan.h"
+#include "core/diagnostic/ModuleContext.h"
+#include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/RunScheduler.h"
+#include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
+#include "core/log/TraceComment.h"
+#include "core/log/TraceError.h"
+#include "core/settings/AppSettings.h"
+#include "core/strings/StringIds.h"
+#include "core/strings/StringTable.h"
+#include "platform/Priority.h"
+
+#include <cassert>
+#include <cstdint>
+
+namespace stovix {
+namespace {
+
+constexpr const char* kTimeFormat = "%H:%M:%S";
+
+// The bars a run puts back to the bottom when it starts, in this order.
+constexpr int kBarsResetAtRun[] = {1, 3, 2, 0, 7, 9};
+
+// A sample as the graph takes it: whole percent, fraction cut off.
+std::uint32_t GraphValue(double percent)
+{
+    if (!(percent >= 0.0))  // also NaN, from a reference clock of 0
+        return 0;
+    return static_cast<std::uint32_t>(percent);
+}
+
+}  // namespace
+
+DiagnosticController::DiagnosticController(const DiagnosticServices& services)
+    : m_services(services),
+      m_state(*services.state),
+      m_settings(*services.settings),
+      m_view(*services.view),
+      m_scheduler(*services.scheduler),
+      m_clock(*services.clock),
+      m_priorities(*services.priorities)
+{
+    assert(services.log && services.progress && services.now);
+}
+
+DiagnosticController::~DiagnosticController()
+{
+    Shutdown();
+    JoinThreads();
+}
+
+void DiagnosticController::Log(int stringId)
+{
+    m_services.log->AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
+}
+
+void DiagnosticController::OnRunStop()
+{
+    if (m_shutDown)
+        return;
+    if (m_phase == Phase::Preparing || m_sampling || m_inTick) {
+        m_pressWaiting = true;
+        return;
+    }
+    if (!m_state.Running) {
+        Run();
+    } else {
+        StopRoutine();
+        m_view.ShowResults();
+    }
+}
+
+void DiagnosticController::Run()
+{
+    m_phase = Phase::Preparing;
+    Log(ids::kDiagnosticStarted);
+    for (int slot : kBarsResetAtRun)
+        m_view.SetBarPos(slot, 0);
+    m_state.Running = true;
+    m_view.SetRunButtonText("Stop");
+
+    m_state.WaitText = LoadString(ids::kPreparingDiagnostic);
+    m_view.StartWaitMessage(m_state.WaitText);
+
+    m_state.SavedPriorityClass = m_priorities.GetProcessPriorityClass();
+    m_state.SavedThreadPriority = m_priorities.GetCurrentThreadPriority();
+    m_priorities.SetProcessPriorityClass(m_settings.PriorityClass);  // a refusal is silent
+    m_priorities.SetCurrentThreadPriority(priority::kThreadHighest);
+
+    m_state.StartTime = m_services.now();
+    m_view.SetTimeText(DiagnosticView::TimeLabel::Start, m_state.StartTime.Format(kTimeFormat));
+    m_state.FinishTime = m_state.StartTime + m_settings.TestingTime;
+    m_view.SetTimeText(DiagnosticView::TimeLabel::Finish, m_state.FinishTime.Format(kTimeFormat));
+
+    // The reference clock, over one second between two short pauses.
+    m_scheduler.After(kSettleMs, [this] {
+        m_clock.Start();
+        m_scheduler.After(kMeasureMs, [this] {
+            m_state.ReferenceClock = m_clock.Read();
+            m_scheduler.After(kSettleMs, [this] { AwaitPreviousThreads(); });
+        });
+    });
+}
+
+void DiagnosticController::AwaitPreviousThreads()
+{
+    // The threads of the last run saw Stop and are finishing their pass; clearing Stop under them
+    // would let them run on beside the new ones.
+    if (!ThreadsEnded()) {
+        m_scheduler.After(kPollMs, [this] { AwaitPreviousThreads(); });
+        return;
+    }
+    JoinThreads();
+    StartModules();
+}
+
+void DiagnosticController::StartModules()
+{
+    try {
+        m_state.Stop = false;
+        m_threads = std::make_unique<ModuleThreads>(m_services.spawn);
+        const ModuleContext context{m_state, *m_services.progress, *m_services.log};
+        for (int slot : kTestedSlots) {
+            const ModuleSlot& row = kModuleSlots[slot];
+            const ModuleSettings& settings = m_settings.Modules[slot];
+            if (!row.hasTest || settings.Enabled == 0)
+                continue;
+            const int threadPriority = settings.Priority;
+            PriorityControl* priorities = &m_priorities;
+            m_threads->Create([priorities, threadPriority] { priorities->SetCurrentThreadPriority(threadPriority); },
+                              [entry = row.entry, context] { entry(context); });
+        }
+        m_threads->Release();
+        m_state.Performance = 100.0;
+        m_scheduler.StartTicks(kTickMs, [this] { Tick(); });
+        m_view.SetGraphPeriod(kTickMs);
+    } catch (...) {
+        // A thread that cannot be made: the run does not start. Threads made so far end without
+        // running their module; a module already released sees Stop.
+        if (m_threads)
+            m_threads->Cancel();
+        m_view.EndWaitMessage();
+        StopRoutine();
+        m_pressWaiting = false;  // it was meant for a run that never started
+        return;
+    }
+    m_view.EndWaitMessage();
+    m_phase = Phase::Running;
+    TakeWaiting();
+}
+
+void DiagnosticController::StopRoutine()
+{
+    m_state.Running = false;
+    m_phase = Phase::Idle;
+    m_tickWaiting = false;
+    m_view.SetGraphPeriod(0);
+    m_view.SetRunButtonText("Run");
+    m_scheduler.StopTicks();
+    m_priorities.SetProcessPriorityClass(m_state.SavedPriorityClass);
+    m_priorities.SetCurrentThreadPriority(m_state.SavedThreadPriority);
+    Log(ids::kDiagnosticEnded);
+    // Last, so that "Diagnostic has ended" comes before the end string of every module that stops
+    // because of it.
+    m_state.RequestStop();
+}
+
+void DiagnosticController::Tick()
+{
+    if (m_sampling) {
+        m_tickWaiting = true;
+        return;
+    }
+    if (m_phase != Phase::Running)
+        return;
+    m_inTick = true;
+    TickSteps();
+    m_inTick = false;
+    TakeWaiting();
+}
+
+void DiagnosticController::TickSteps()
+{
+    // 1. The first flagged module, in slot order; the flags of earlier runs count too.
+    for (int slot : kTestedSlots) {
+        if (!m_state.ModuleError[slot])
+            continue;
+        const int error = kModuleSlots[slot].errorString;
+        StopRoutine();
+        m_view.ShowMessage(LoadString(error));
+        m_services.log->AddEvent(std::make_unique<TraceError>(error, error));
+        m_view.ShowResults();
+        break;
+    }
+    if (m_shutDown)
+        return;
+
+    // 2. Elapsed time.
+    m_state.Elapsed = OleDateTime(m_services.now() - m_state.StartTime);
+    m_view.SetTimeText(DiagnosticView::TimeLabel::Elapsed, FormatSpan(m_state.Elapsed));
+
+    // 3. Finish time; after an error in this same tick the run is stopped a second time.
+    if (m_services.now() >= m_state.FinishTime) {
+        StopRoutine();
+        m_view.ShowMessage(kFinishedText);
+        m_view.ShowResults();
+        if (m_shutDown)
+            return;
+    }
+
+    // 4. Performance sample over one second.
+    m_sampling = true;
+    m_clock.Start();
+    m_scheduler.After(kMeasureMs, [this] { Sampled(); });
+}
+
+void DiagnosticController::Sampled()
+{
+    m_sampling = false;
+    const double clock = m_clock.Read();
+    double percent = clock / m_state.ReferenceClock * 100.0;
+    if (percent > 100.0)
+        percent = 100.0;
+    m_view.AddGraphValue(GraphValue(percent));
+    m_state.Performance = (percent + m_state.Performance) * 0.5;
+    TakeWaiting();
+}
+
+void DiagnosticController::TakeWaiting()
+{
+    if (m_pressWaiting) {
+        m_pressWaiting = false;
+        OnRunStop();
+    }
+    if (m_tickWaiting && !m_sampling && !m_inTick && m_phase == Phase::Running) {
+        m_tickWaiting = false;
+        Tick();
+    }
+}
+
+void DiagnosticController::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_scheduler.CancelAfter();
+    m_sampling = false;
+    m_pressWaiting = false;
+    m_tickWaiting = false;
+    if (m_phase == Phase::Preparing)
+        m_view.EndWaitMessage();
+    if (m_state.Running)
+        StopRoutine();
+    m_state.RequestStop();
+}
+
+bool DiagnosticController::ThreadsEnded() const
+{
+    return !m_threads || m_threads->AllEnded();
+}
+
+void DiagnosticController::JoinThreads()
+{
+    m_threads.reset();
+}
+
+}  // namespace stovix

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/diagnostic/ModuleThreads.h"
+#include "platform/OleDateTime.h"
+
+#include <functional>
+#include <memory>
+
+namespace stovix {
+
+struct AppSettings;
+class ClockMeter;
+class DiagnosticView;
+class EventLog;
+class ModuleProgress;
+class PriorityControl;
+class RunScheduler;
+struct RunState;
+
+// What the run controller works with. The diagnostic page hands in the process's run state,
+// settings and log, itself as view and progress bars, window timers, the time-stamp clock and the
+// system's priorities; tests hand in their own. Everything must outlive the controller.
+struct DiagnosticServices {
+    RunState* state = nullptr;
+    const AppSettings* settings = nullptr;  // Modules[].Enabled and Priority, PriorityClass, TestingTime
+    EventLog* log = nullptr;
+    DiagnosticView* view = nullptr;
+    ModuleProgress* progress = nullptr;  // handed to the module threads
+    RunScheduler* scheduler = nullptr;
+    ClockMeter* clock = nullptr;
+    PriorityControl* priorities = nullptr;
+    std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
+    ModuleThreads::Spawn spawn;  // empty: std::thread
+};
+
+// The diagnostic run: Run and Stop, the two-second tick (error check, elapsed time, finish check,
+// performance sample), the stop routine, priorities raised for the run and restored after it,
+// and the module threads. Lives on the user-interface thread and never blocks it: the pauses and
+// the one-second clock measurements are delayed steps of the scheduler.
+//
+// While such a step is pending (the preparation of a run, the sample of a tick) the thread is, as
+// far as the run goes, busy: a press of the button or a tick that arrives meanwhile is taken when
+// the step is done, the press first, so what the user sees happens in the order a blocking
+// measurement would give.
+class DiagnosticController {
+public:
+    static constexpr int kTickMs = 2000;
+    static constexpr int kSettleMs = 100;    // pause before and after the reference measurement
+    static constexpr int kMeasureMs = 1000;  // one clock measurement
+    static constexpr int kPollMs = 20;       // how often a new run looks whether the last one's threads ended
+    static constexpr const char* kFinishedText = "Testing is finished";
+
+    explicit DiagnosticController(const DiagnosticServices& services);
+    // Ends a run still going and joins the module threads (they never wait for this thread).
+    ~DiagnosticController();
+    DiagnosticController(const DiagnosticController&) = delete;
+    DiagnosticController& operator=(const DiagnosticController&) = delete;
+
+    // The Run/Stop button: starts a run when none is going, otherwise stops it and shows the results.
+    void OnRunStop();
+
+    // The program is closing: a run still going is stopped (no results), Stop is set for every
+    // module thread, and nothing starts any more. The caller then waits for ThreadsEnded() while
+    // it keeps handling events, and calls JoinThreads().
+    void Shutdown();
+    bool ThreadsEnded() const;
+    void JoinThreads();
+
+    bool Preparing() const { return m_phase == Phase::Preparing; }
+    bool Sampling() const { return m_sampling; }
+
+private:
+    enum class Phase { Idle, Preparing, Running };
+
+    void Run();
+    void AwaitPreviousThreads();
+    void StartModules();
+    void StopRoutine();
+    void Tick();
+    void TickSteps();
+    void Sampled();
+    void TakeWaiting();
+    void Log(int stringId);
+
+    DiagnosticServices m_services;
+    RunState& m_state;
+    const AppSettings& m_settings;
+    DiagnosticView& m_view;
+    RunScheduler& m_scheduler;
+    ClockMeter& m_clock;
+    PriorityControl& m_priorities;
+
+    Phase m_phase = Phase::Idle;
+    bool m_sampling = false;
+    bool m_inTick = false;  // its message boxes and results dialog are open
+    bool m_pressWaiting = false;
+    bool m_tickWaiting = false;
+    bool m_shutDown = false;
+    std::unique_ptr<ModuleThreads> m_threads;
+};
+
+}  // namespace stovix

@@ -1,0 +1,56 @@
+#include "gui/diagnostic/DiagnosticPrint.h"
+
+#include "core/report/Report.h"
+#include "gui/print/Printer.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace stovix {
+
+void PresetResultsPdfFile(QPrinter& printer)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() || !printer.outputFileName().isEmpty())
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Stovix Diagnostic Results.pdf")));
+}
+
+void PrepareResultsPrintDialog(QPrintDialog& dialog)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+}
+
+void PrintDiagnosticReport(CPrinter& printer, const Report& report)
+{
+    printer.StartPrinting();
+    if (!report.title.empty()) {
+        printer.SetFont(QString::fromStdString(report.titleFace), report.titleTenthsOfPoint);
+        printer.PrintTitle(QString::fromStdString(report.title));
+        printer.m_curY += report.linesAfterTitle * printer.m_lineHeight;
+        printer.SetDefaultFont();
+    }
+    for (const ReportLine& line : report.lines) {
+        switch (line.kind) {
+        case ReportLine::Kind::Text:
+            printer.PrintLine(QString::fromStdString(line.text));
+            break;
+        case ReportLine::Kind::Field:
+            printer.PrintField(QString::fromStdString(line.text), QString::fromStdString(line.value));
+            break;
+        case ReportLine::Kind::Rule:
+            printer.PrintRule();
+            break;
+        }
+    }
+    printer.EndPrinting();
+}
+
+}  // namespace stovix

@@ -1,0 +1,126 @@
+#include "gui/diagnostic/DiagnosticResultDlg.h"
+
+#include "core/log/EventLog.h"
+#include "core/strings/StringIds.h"
+#include "gui/app/ProgramIcon.h"
+#include "gui/diagnostic/DiagnosticPrint.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/Label.h"
+#include "gui/print/Printer.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace stovix {
+namespace {
+
+constexpr const char* kSummaryCaptions[6] = {
+    "CPU  ..........................", "Speed  .......................", "Memory  .....................",
+    "Started at ...................",  "Ran for .......................", "CPU Performance  .....",
+};
+
+constexpr const char* kModuleCaptions[kModuleSlotCount] = {
+    "Complex Matrix  ..........", "Calculating Pi  ............", "Quick Sort  .................",
+    "Prime Test  .................", "Chipset  ......................", "L1 Cache  ..................",
+    "L2 Cache  ..................", "Memory  .....................", "Peripherals  ................",
+    "MMX  .........................", "SSE  ..........................", "3DNow!  ....................",
+};
+
+// Rows drawn grey: the slots without a test, and MMX.
+constexpr bool kGreyRow[kModuleSlotCount] = {false, false, false, false, true, true,
+                                             true,  false, true,  true,  true, true};
+
+}  // namespace
+
+CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_results(std::move(results))
+{
+    setWindowTitle(QStringLiteral("Diagnostic Results..."));
+    setFont(DialogUnits::DialogFont());
+    const DialogUnits units(font());
+    setFixedSize(units.ToPixels(208, 235));
+
+    auto* group = new QGroupBox(QStringLiteral("Stovix Pro 3.3 Lite Edition"), this);
+    units.Place(group, 4, 3, 200, 203);
+
+    auto addRow = [&](int y, const char* caption, int id, const std::string& value, bool grey) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        units.Place(label, 11, y + 1, 71, 8);
+        auto* field = new CLabel(QStringLiteral("N/A"), this);
+        SetControlId(field, id);
+        units.Place(field, 84, y, 115, 10);
+        field->SetValueLook();
+        field->setText(QString::fromStdString(value));
+        // A text wider than the field (a long processor name) shows from its beginning.
+        if (field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width())
+            field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setEnabled(!grey);
+        field->setEnabled(!grey);
+    };
+
+    const std::string* summary[6] = {&m_results.cpu,       &m_results.speed,  &m_results.memory,
+                                     &m_results.startedAt, &m_results.ranFor, &m_results.performance};
+    for (int row = 0; row < 6; ++row)
+        addRow(16 + 10 * row, kSummaryCaptions[row], kSummaryIds[row], *summary[row], false);
+
+    auto* line = new QFrame(this);
+    line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    units.Place(line, 11, 77, 188, 2);
+
+    for (const ModuleSlot& slot : kModuleSlots) {
+        addRow(82 + 10 * slot.slot, kModuleCaptions[slot.slot], slot.resultRowId, m_results.verdicts[slot.slot],
+               kGreyRow[slot.slot]);
+    }
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
+    units.Place(icon, 7, 211, 21, 20);
+
+    auto* print = new QPushButton(QStringLiteral("&Print"), this);
+    SetControlId(print, kPrintId);
+    print->setAutoDefault(false);
+    units.Place(print, 97, 214, 50, 14);
+    connect(print, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnPrint);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    SetControlId(ok, 1);
+    ok->setDefault(true);
+    units.Place(ok, 151, 214, 50, 14);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+CLabel* CDiagnosticResultDlg::ValueField(int id) const
+{
+    return qobject_cast<CLabel*>(FindControl(this, id));
+}
+
+void CDiagnosticResultDlg::PreparePrintDialog(QPrintDialog& dialog) const
+{
+    PrepareResultsPrintDialog(dialog);
+}
+
+void CDiagnosticResultDlg::PrintReport(CPrinter& printer) const
+{
+    PrintDiagnosticReport(printer, m_results.ToReport(FormatPrintDate(OleDateTime::Now())));
+    LogComment(ids::kPrintingDone);
+}
+
+void CDiagnosticResultDlg::OnPrint()
+{
+    LogComment(ids::kSendingToPrinter);  // also when the user then cancels
+    QPrinter device(QPrinter::HighResolution);
+    PresetResultsPdfFile(device);
+    QPrintDialog dialog(&device, this);
+    PreparePrintDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CPrinter printer(device);
+    PrintReport(printer);
+}
+
+}  // namespace stovix

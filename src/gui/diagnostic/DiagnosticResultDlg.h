@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/report/DiagnosticReport.h"
+
+#include <QDialog>
+
+class QPrintDialog;
+
+namespace stovix {
+
+class CLabel;
+class CPrinter;
+
+// The results of a diagnostic run (template 213): processor, clock, memory, start, duration and
+// performance, and one verdict per module slot, each in a value field. Print prints the same
+// texts as a one-page report. It only reads what it is given; closing it changes nothing.
+class CDiagnosticResultDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kPrintId = 1098;
+    static constexpr int kSummaryIds[6] = {1214, 1215, 1112, 1193, 1216, 1223};
+
+    // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
+    explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);
+
+    const DiagnosticReport& Results() const { return m_results; }
+    CLabel* ValueField(int id) const;
+
+    // The print dialog as Print shows it.
+    void PreparePrintDialog(QPrintDialog& dialog) const;
+    // Prints the report, dated now, as one job of `printer` and logs that printing is done.
+    void PrintReport(CPrinter& printer) const;
+
+public slots:
+    void OnPrint();
+
+private:
+    DiagnosticReport m_results;
+};
+
+}  // namespace stovix

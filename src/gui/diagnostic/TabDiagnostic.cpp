@@ -1,0 +1,278 @@
+#include "gui/diagnostic/TabDiagnostic.h"
+
+#include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/ClockMeter.h"
+#include "core/diagnostic/DiagnosticController.h"
+#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/RunState.h"
+#include "core/diagnostic/StepBarPosition.h"
+#include "core/log/EventLog.h"
+#include "core/report/DiagnosticReport.h"
+#include "core/settings/AppSettings.h"
+#include "gui/app/Message.h"
+#include "gui/diagnostic/DiagnosticResultDlg.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/HistogramCtrl.h"
+#include "gui/kit/Label.h"
+#include "gui/kit/MessageBox.h"
+
+#include <QEventLoop>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace stovix {
+namespace {
+
+constexpr const char* kLabelTexts[kModuleSlotCount] = {
+    "Complex Matrix  ....",   "Calculating Pi  ......", "Quick sort  ...........", "Prime test  ............",
+    "Chipset  ................", "L1 Cache  ............",  "L2 Cache  ............",  "Memory  ...............",
+    "Peripherals  ..........",  "MMX  ...................", "SSE  ....................", "3DNow!  ..............",
+};
+
+// Rows whose bar shows and whose label is enabled only while the slot is enabled.
+constexpr int kShownByEnabled[] = {0, 7, 1, 3, 2, 9};
+// Bars that get the run's range, and bars that never show.
+constexpr int kRangedBars[] = {0, 7, 9, 1, 3, 2};
+constexpr int kHiddenBars[] = {4, 5, 6, 8, 10, 11};
+// Labels disabled in the template.
+constexpr int kDisabledLabels[] = {4, 5, 6, 8, 9, 10, 11};
+
+// The graph's frame: the graph itself lies inside its sunken edge.
+constexpr int kGraphEdge = 2;
+
+}  // namespace
+
+CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent), m_clock(MakeTscClockMeter())
+{
+    setFont(DialogUnits::DialogFont());
+    const DialogUnits units(font());
+    resize(units.ToPixels(304, 214));
+
+    auto group = [&](const char* title, int x, int y, int w, int h) {
+        auto* box = new QGroupBox(QString::fromLatin1(title), this);
+        units.Place(box, x, y, w, h);
+        box->lower();
+    };
+    auto text = [&](const char* caption, int x, int y, int w, int h) {
+        auto* label = new QLabel(QString::fromLatin1(caption), this);
+        units.Place(label, x, y, w, h);
+        return label;
+    };
+
+    group("Modules", 0, 0, 219, 125);
+    group("Diagnostic", 222, 0, 81, 125);
+    group("CPU(s) performance", 0, 124, 303, 90);
+
+    for (const ModuleSlot& row : kModuleSlots) {
+        QLabel* label = text(kLabelTexts[row.slot], 7, 11 + 9 * row.slot, 60, 8);
+        SetControlId(label, row.labelId);
+        m_labels[row.slot] = label;
+
+        auto* bar = new QProgressBar(this);
+        SetControlId(bar, row.progressId);
+        bar->setTextVisible(false);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        units.Place(bar, 70, 12 + 9 * row.slot, 143, 6);
+        m_bars[row.slot] = bar;
+    }
+    for (int slot : kDisabledLabels)
+        m_labels[slot]->setEnabled(false);
+
+    text("Elapsed time:", 241, 38, 43, 8);
+    text("Test started at:", 237, 65, 48, 8);
+    text("Test will finish at:", 237, 92, 54, 8);
+    const int timeIds[] = {kElapsedId, kStartId, kFinishId};
+    const int timeY[] = {46, 73, 100};
+    for (int i = 0; i < 3; ++i) {
+        auto* field = new CLabel(QStringLiteral("N/A"), this);
+        SetControlId(field, timeIds[i]);
+        units.Place(field, 237, timeY[i], 51, 11);
+        m_times[i] = field;
+    }
+
+    m_runStop = new QPushButton(QStringLiteral("&Run"), this);
+    SetControlId(m_runStop, kRunStopId);
+    units.Place(m_runStop, 234, 15, 56, 18);
+    connect(m_runStop, &QPushButton::clicked, this, &CTabDiagnostic::OnRunStop);
+
+    text("100% ->", 7, 136, 26, 8);
+    text("50%   ->", 7, 169, 26, 8);
+    text("0%     ->", 7, 202, 26, 8);
+
+    // Page start. The graph takes the place (and the id) of frame 1055, inside a sunken edge.
+    const QRect frame = units.ToPixels(33, 139, 264, 69);
+    auto* edge = new QFrame(this);
+    edge->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    edge->setLineWidth(kGraphEdge);
+    edge->setGeometry(frame);
+    m_graph = new CHistogramCtrl(frame.adjusted(kGraphEdge, kGraphEdge, -kGraphEdge, -kGraphEdge), this, kGraphId);
+    m_graph->m_minValue = 0;
+    m_graph->m_maxValue = 100;
+    m_graph->SetLinePen(1, QColor(0, 255, 0));
+    m_graph->SetPeriod(0);
+    m_graph->show();
+
+    m_runStop->setText(QStringLiteral("Run"));
+    for (CLabel* field : m_times) {
+        field->SetValueLook();
+        field->setText(QStringLiteral("N/A"));
+    }
+    for (int slot : kRangedBars)
+        m_bars[slot]->setRange(kBarMin, kBarMax);
+    for (int slot : kHiddenBars)
+        m_bars[slot]->hide();
+
+    m_wait = new CMessage(this);
+
+    DiagnosticServices services;
+    services.state = &TheRunState();
+    services.settings = &TheAppSettings();
+    services.log = &EventLog::Instance();
+    services.view = this;
+    services.progress = this;
+    services.scheduler = &m_scheduler;
+    services.clock = m_clock.get();
+    services.priorities = &SystemPriorities();
+    m_controller = std::make_unique<DiagnosticController>(services);
+
+    RefreshRows();
+}
+
+CTabDiagnostic::~CTabDiagnostic()
+{
+    // The threads post to this page: they end before it goes.
+    m_controller->Shutdown();
+    m_controller->JoinThreads();
+}
+
+void CTabDiagnostic::EndForClose()
+{
+    m_controller->Shutdown();
+    if (!m_controller->ThreadsEnded()) {
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (m_controller->ThreadsEnded())
+                loop.quit();
+        });
+        poll.start(10);
+        loop.exec();
+    }
+    m_controller->JoinThreads();
+}
+
+void CTabDiagnostic::OnRunStop()
+{
+    m_controller->OnRunStop();
+}
+
+void CTabDiagnostic::RefreshRows()
+{
+    const AppSettings& settings = TheAppSettings();
+    for (int slot : kShownByEnabled) {
+        const bool enabled = settings.Modules[slot].Enabled != 0;
+        if (m_bars[slot]->isVisibleTo(this) != enabled)
+            m_bars[slot]->setVisible(enabled);
+        if (m_labels[slot]->isEnabled() != enabled)
+            m_labels[slot]->setEnabled(enabled);
+    }
+}
+
+void CTabDiagnostic::paintEvent(QPaintEvent* event)
+{
+    // Changes made on the option pages show at the next repaint.
+    RefreshRows();
+    QWidget::paintEvent(event);
+}
+
+void CTabDiagnostic::showEvent(QShowEvent* event)
+{
+    RefreshRows();
+    QWidget::showEvent(event);
+}
+
+void CTabDiagnostic::SetRunButtonText(const std::string& text)
+{
+    m_runStop->setText(QString::fromStdString(text));
+}
+
+void CTabDiagnostic::SetBarPos(int slot, int pos)
+{
+    m_barPos[slot] = pos;
+    m_bars[slot]->setValue(pos);
+}
+
+void CTabDiagnostic::SetTimeText(DiagnosticView::TimeLabel label, const std::string& text)
+{
+    m_times[static_cast<int>(label)]->setText(QString::fromStdString(text));
+}
+
+void CTabDiagnostic::StartWaitMessage(const std::string& text)
+{
+    m_wait->Start(QString::fromStdString(text));
+}
+
+void CTabDiagnostic::EndWaitMessage()
+{
+    m_wait->End();
+}
+
+void CTabDiagnostic::SetGraphPeriod(int milliseconds)
+{
+    m_graph->SetPeriod(milliseconds);
+}
+
+void CTabDiagnostic::AddGraphValue(std::uint32_t percent)
+{
+    m_graph->AddValue(percent);
+}
+
+void CTabDiagnostic::ShowMessage(const std::string& text)
+{
+    ShowMessageBox(window(), QString::fromStdString(text));
+}
+
+void CTabDiagnostic::ShowResults()
+{
+    CDiagnosticResultDlg dialog(DiagnosticReport::Collect(TheAppSettings(), TheRunState(), TheProcessorInfo()),
+                                window());
+    dialog.exec();
+}
+
+void CTabDiagnostic::StepIt(int slot)
+{
+    int pos = m_barPos[slot].load();
+    while (!m_barPos[slot].compare_exchange_weak(pos, StepBarPosition(pos))) {
+    }
+    QueueProgress();
+}
+
+void CTabDiagnostic::SetPos(int slot, int pos)
+{
+    m_barPos[slot] = pos;
+    QueueProgress();
+}
+
+void CTabDiagnostic::QueueProgress()
+{
+    // One update on its way at a time; it shows whatever the threads have done until it runs.
+    if (!m_progressQueued.exchange(true))
+        QMetaObject::invokeMethod(this, &CTabDiagnostic::ApplyProgress, Qt::QueuedConnection);
+}
+
+void CTabDiagnostic::ApplyProgress()
+{
+    m_progressQueued = false;
+    for (int slot = 0; slot < kModuleSlotCount; ++slot) {
+        const int pos = m_barPos[slot].load();
+        if (m_bars[slot]->value() != pos)
+            m_bars[slot]->setValue(pos);
+    }
+}
+
+}  // namespace stovix

@@ -1,0 +1,167 @@
+#include "unit/diagnostic/ModuleRecorders.h"
+
+#include "core/log/EventLog.h"
+#include "core/report/DiagnosticReport.h"
+#include "gui/diagnostic/DiagnosticResultDlg.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/Label.h"
+#include "gui/print/PageScan.h"
+#include "gui/print/Printer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace stovix {
+namespace {
+
+using test::RecordingList;
+
+// Runs `answer` on the next modal dialog once its loop is running (gives up after five seconds).
+void WhenModal(std::function<void(QWidget*)> answer, int triesLeft = 500)
+{
+    QTimer::singleShot(10, [answer, triesLeft] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            answer(modal);
+        else if (triesLeft > 0)
+            WhenModal(answer, triesLeft - 1);
+    });
+}
+
+DiagnosticReport SampleResults()
+{
+    DiagnosticReport results;
+    results.cpu = "AMD Athlon XP";
+    results.speed = "1533.33 MHz";
+    results.memory = "512 MB";
+    results.operatingSystem = "Linux";
+    results.startedAt = "22:30:00";
+    results.ranFor = "25:00:00";
+    results.performance = "98.5 %";
+    for (const ModuleSlot& slot : kModuleSlots)
+        results.verdicts[slot.slot] = slot.hasTest ? "Passed" : DiagnosticReport::kNotAvailable;
+    results.verdicts[2] = DiagnosticReport::kError;
+    return results;
+}
+
+class DiagnosticResultDlgTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        EventLog::Instance().Attach(&list);
+        before = list.Lines().size();  // what the process logged earlier is replayed first
+    }
+    void TearDown() override { EventLog::Instance().Detach(); }
+
+    std::vector<int> Logged() const
+    {
+        std::vector<int> numbers;
+        const auto lines = list.Lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            numbers.push_back(lines[i].number);
+        return numbers;
+    }
+
+    RecordingList list;
+    std::size_t before = 0;
+    CDiagnosticResultDlg dialog{SampleResults()};
+};
+
+TEST_F(DiagnosticResultDlgTest, EighteenValueFieldsShowTheResultsInTheValueLook)
+{
+    EXPECT_EQ(dialog.windowTitle(), "Diagnostic Results...");
+    const std::pair<int, const char*> rows[] = {
+        {1214, "AMD Athlon XP"}, {1215, "1533.33 MHz"}, {1112, "512 MB"}, {1193, "22:30:00"},
+        {1216, "25:00:00"},      {1223, "98.5 %"},      {1217, "Passed"}, {1218, "Passed"},
+        {1105, "Error occured in module"}, {1219, "Passed"}, {1109, "Not Available in Lite Edition"},
+        {1220, "Not Available in Lite Edition"}, {1221, "Not Available in Lite Edition"}, {1222, "Passed"},
+        {1113, "Not Available in Lite Edition"}, {1114, "Passed"}, {1117, "Not Available in Lite Edition"},
+        {1029, "Not Available in Lite Edition"},
+    };
+    for (const auto& [id, text] : rows) {
+        CLabel* field = dialog.ValueField(id);
+        ASSERT_NE(field, nullptr) << id;
+        EXPECT_EQ(field->text().toStdString(), text) << id;
+        EXPECT_EQ(field->BkColor(), QColor(255, 251, 240)) << id;
+        EXPECT_EQ(field->TextColor(), QColor(125, 135, 125)) << id;
+        EXPECT_TRUE(field->font().bold()) << id;
+        EXPECT_EQ(field->frameShadow(), QFrame::Sunken) << id;
+        EXPECT_TRUE(field->alignment() & Qt::AlignHCenter) << id;
+    }
+}
+
+TEST_F(DiagnosticResultDlgTest, RowsWithoutATestAndTheMmxRowAreDrawnGrey)
+{
+    for (const ModuleSlot& slot : kModuleSlots) {
+        const bool grey = !slot.hasTest || slot.slot == 9;
+        EXPECT_EQ(dialog.ValueField(slot.resultRowId)->isEnabled(), !grey) << slot.name;
+    }
+    for (int id : CDiagnosticResultDlg::kSummaryIds)
+        EXPECT_TRUE(dialog.ValueField(id)->isEnabled()) << id;
+
+    // Captions follow their fields.
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text().startsWith(QStringLiteral("MMX  ")) || label->text().startsWith(QStringLiteral("SSE  "))) {
+            EXPECT_FALSE(label->isEnabled()) << label->text().toStdString();
+        }
+        if (label->text().startsWith(QStringLiteral("Ran for "))) {
+            EXPECT_TRUE(label->isEnabled());
+        }
+    }
+}
+
+TEST_F(DiagnosticResultDlgTest, OkIsTheDefaultAndPrintIsThere)
+{
+    auto* ok = qobject_cast<QPushButton*>(FindControl(&dialog, 1));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    auto* print = qobject_cast<QPushButton*>(FindControl(&dialog, CDiagnosticResultDlg::kPrintId));
+    ASSERT_NE(print, nullptr);
+    EXPECT_EQ(print->text(), "&Print");
+}
+
+TEST_F(DiagnosticResultDlgTest, ThePrintedPageHasOneLineOfInkPerNonBlankLine)
+{
+    QImage page = test::BlankPage(2550, 3300, 300);
+    int lineHeight = 0;
+    int top = 0;
+    {
+        CPrinter printer(page);
+        dialog.PrintReport(printer);
+        EXPECT_FALSE(printer.IsPrinting());
+        lineHeight = printer.m_lineHeight;
+        top = printer.TopMargin();
+    }
+    ASSERT_GT(lineHeight, 0);
+    // Below the title's red rule: 27 lines, of which two hold a single blank.
+    const int bodyTop = top + lineHeight + lineHeight / 2;
+    const std::vector<QRect> bands = test::InkBands(page, QRect(0, bodyTop, page.width(), page.height() - bodyTop));
+    EXPECT_EQ(bands.size(), 25u);
+    // The first body line starts three lines below the title line.
+    ASSERT_FALSE(bands.empty());
+    EXPECT_NEAR(bands.front().top(), top + 3 * lineHeight, lineHeight);
+    EXPECT_EQ(Logged(), std::vector<int>{6076});
+}
+
+TEST_F(DiagnosticResultDlgTest, CancellingThePrintDialogOnlyLogsTheStart)
+{
+    bool asked = false;
+    WhenModal([&](QWidget* modal) {
+        asked = qobject_cast<QPrintDialog*>(modal) != nullptr;
+        auto* print = qobject_cast<QPrintDialog*>(modal);
+        if (print) {
+            EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintPageRange));
+            EXPECT_FALSE(print->testOption(QAbstractPrintDialog::PrintSelection));
+        }
+        modal->close();
+    });
+    dialog.OnPrint();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Logged(), std::vector<int>{6075});
+}
+
+}  // namespace
+}  // namespace stovix

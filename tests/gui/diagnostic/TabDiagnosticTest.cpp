@@ -1,0 +1,343 @@
+#include "unit/diagnostic/ModuleRecorders.h"
+
+#include "core/diagnostic/DiagnosticController.h"
+#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
+#include "core/settings/AppSettings.h"
+#include "gui/app/Message.h"
+#include "gui/app/MyTabCtrl.h"
+#include "gui/app/StovixApp.h"
+#include "gui/app/StovixDlg.h"
+#include "gui/diagnostic/DiagnosticResultDlg.h"
+#include "gui/diagnostic/TabDiagnostic.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/HistogramCtrl.h"
+#include "gui/kit/Label.h"
+#include "gui/kit/MessageBox.h"
+#include "gui/log/LogDlg.h"
+#include "gui/log/TraceList.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+
+namespace stovix {
+namespace {
+
+using test::RecordingList;
+
+// Answers the next results dialog once its loop runs: `look` sees it, then OK closes it.
+void WhenResults(std::function<void(CDiagnosticResultDlg&)> look, int triesLeft = 1500)
+{
+    QTimer::singleShot(10, [look, triesLeft] {
+        if (auto* dialog = qobject_cast<CDiagnosticResultDlg*>(QApplication::activeModalWidget())) {
+            look(*dialog);
+            dialog->accept();
+        } else if (triesLeft > 0) {
+            WhenResults(look, triesLeft - 1);
+        }
+    });
+}
+
+// The process's settings, run state and module hooks, put back after each test; modules with
+// short passes.
+class DiagnosticPageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedSettings = TheAppSettings();
+        for (ModuleSettings& module : TheAppSettings().Modules)
+            module.Enabled = 0;
+        TheAppSettings().PriorityClass = 0;  // never chosen: the class stays as it is
+        TheModuleTestHooks().Reset();
+        TheModuleTestHooks().memorySweeps = 1;
+        TheModuleTestHooks().quickSortElements = 2000;
+        ClearRunState();
+    }
+    void TearDown() override
+    {
+        TheAppSettings() = savedSettings;
+        TheModuleTestHooks().Reset();
+        ClearRunState();
+        SetMessageBoxHandler({});
+    }
+    static void ClearRunState()
+    {
+        RunState& state = TheRunState();
+        for (int slot = 0; slot < kModuleSlotCount; ++slot) {
+            state.ModuleError[slot] = false;
+            state.ModuleException[slot] = false;
+        }
+        state.Running = false;
+    }
+
+    AppSettings savedSettings;
+};
+
+// --- The page itself ----------------------------------------------------------------------------
+
+class TabDiagnosticTest : public DiagnosticPageTest {
+protected:
+    void SetUp() override
+    {
+        DiagnosticPageTest::SetUp();
+        EventLog::Instance().Attach(&list);
+        before = list.Lines().size();
+        page = std::make_unique<CTabDiagnostic>();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        EventLog::Instance().Detach();
+        DiagnosticPageTest::TearDown();
+    }
+
+    std::vector<int> Logged() const
+    {
+        std::vector<int> numbers;
+        const auto lines = list.Lines();
+        for (std::size_t i = before; i < lines.size(); ++i)
+            numbers.push_back(lines[i].number);
+        return numbers;
+    }
+    std::ptrdiff_t Position(int number) const
+    {
+        const std::vector<int> numbers = Logged();
+        const auto at = std::find(numbers.begin(), numbers.end(), number);
+        return at == numbers.end() ? -1 : at - numbers.begin();
+    }
+
+    RecordingList list;
+    std::size_t before = 0;
+    std::unique_ptr<CTabDiagnostic> page;
+};
+
+TEST_F(TabDiagnosticTest, PageStartsWithItsControlsAsTheTemplateHasThem)
+{
+    EXPECT_EQ(page->RunStopButton(), FindControl(page.get(), 1054));
+    EXPECT_EQ(page->RunStopButton()->text(), "Run");
+
+    auto* graph = qobject_cast<CHistogramCtrl*>(FindControl(page.get(), 1055));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->Period(), 0);
+    EXPECT_EQ(graph->m_minValue, 0u);
+    EXPECT_EQ(graph->m_maxValue, 100u);
+
+    for (int id : {1192, 1193, 1194}) {
+        auto* field = qobject_cast<CLabel*>(FindControl(page.get(), id));
+        ASSERT_NE(field, nullptr) << id;
+        EXPECT_EQ(field->text(), "N/A");
+        EXPECT_EQ(field->BkColor(), QColor(255, 251, 240));
+        EXPECT_EQ(field->TextColor(), QColor(125, 135, 125));
+        EXPECT_TRUE(field->font().bold());
+        EXPECT_EQ(field->frameShadow(), QFrame::Sunken);
+    }
+
+    for (const ModuleSlot& slot : kModuleSlots) {
+        auto* bar = qobject_cast<QProgressBar*>(FindControl(page.get(), slot.progressId));
+        ASSERT_EQ(bar, page->Bar(slot.slot)) << slot.name;
+        ASSERT_EQ(FindControl(page.get(), slot.labelId), page->ModuleLabel(slot.slot)) << slot.name;
+        if (slot.hasTest) {
+            EXPECT_EQ(bar->minimum(), 0);
+            EXPECT_EQ(bar->maximum(), 200);
+        }
+        // Nothing is enabled in this test's settings: no bar shows, no label is enabled.
+        EXPECT_FALSE(bar->isVisibleTo(page.get())) << slot.name;
+        EXPECT_FALSE(page->ModuleLabel(slot.slot)->isEnabled()) << slot.name;
+    }
+    EXPECT_EQ(page->ModuleLabel(2)->text(), "Quick sort  ...........");
+}
+
+TEST_F(TabDiagnosticTest, RowsFollowTheEnabledSettingAtTheNextPaint)
+{
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    for (int slot : {7, 9, 4}) {
+        TheAppSettings().Modules[slot].Enabled = 1;
+    }
+    page->repaint();
+    EXPECT_TRUE(page->Bar(7)->isVisible());
+    EXPECT_TRUE(page->ModuleLabel(7)->isEnabled());
+    EXPECT_TRUE(page->Bar(9)->isVisible());
+    EXPECT_TRUE(page->ModuleLabel(9)->isEnabled());  // MMX is disabled in the template only
+    EXPECT_FALSE(page->Bar(4)->isVisible());         // Chipset has no test: never shown
+    EXPECT_FALSE(page->ModuleLabel(4)->isEnabled());
+    EXPECT_FALSE(page->Bar(0)->isVisible());
+
+    TheAppSettings().Modules[7].Enabled = 0;
+    page->repaint();
+    EXPECT_FALSE(page->Bar(7)->isVisible());
+    EXPECT_FALSE(page->ModuleLabel(7)->isEnabled());
+}
+
+TEST_F(TabDiagnosticTest, BarsStepFromModuleThreadsAndStartAgainFromTheBottom)
+{
+    std::thread worker([&] {
+        for (int step = 0; step < 20; ++step)
+            page->StepIt(1);
+        for (int step = 0; step < 21; ++step)
+            page->StepIt(3);
+        page->StepIt(0);
+        page->SetPos(0, 0);
+    });
+    worker.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->Bar(1)->value(), 200);  // twenty passes fill it
+    EXPECT_EQ(page->Bar(3)->value(), 10);   // the twenty-first starts it again
+    EXPECT_EQ(page->Bar(0)->value(), 0);
+}
+
+TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBoxAndResults)
+{
+    TheAppSettings().Modules[3].Enabled = 1;
+    TheAppSettings().TestingTime = 0.0;
+    std::vector<std::string> boxes;
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        boxes.push_back(request.text.toStdString());
+        EXPECT_EQ(request.icon, QMessageBox::Warning);
+        return QMessageBox::Ok;
+    });
+    std::string primeVerdict;
+    std::string piVerdict;
+    bool boxBeforeResults = false;
+    WhenResults([&](CDiagnosticResultDlg& dialog) {
+        primeVerdict = dialog.ValueField(1219)->text().toStdString();
+        piVerdict = dialog.ValueField(1218)->text().toStdString();
+        boxBeforeResults = boxes.size() == 1;
+    });
+
+    page->show();
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
+    EXPECT_EQ(page->RunStopButton()->text(), "Stop");
+    EXPECT_TRUE(page->WaitMessage()->isVisible());
+    EXPECT_EQ(page->WaitMessage()->Text(), "Preparing system for diagnostic...");
+    EXPECT_EQ(page->Graph()->Period(), 0);
+
+    // Prepared while the loop runs: the wait message goes once the modules run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Graph()->Period() == 2000; }, 5000));
+    EXPECT_FALSE(page->WaitMessage()->isVisible());
+    EXPECT_TRUE(page->Scheduler().Ticking());
+    EXPECT_EQ(page->TimeField(DiagnosticView::TimeLabel::Start)->text(),
+              page->TimeField(DiagnosticView::TimeLabel::Finish)->text());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !TheRunState().Running; }, 10000));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Testing is finished"});
+    EXPECT_TRUE(boxBeforeResults);
+    EXPECT_EQ(primeVerdict, "Passed");
+    EXPECT_EQ(piVerdict, "N/A");
+    EXPECT_EQ(page->RunStopButton()->text(), "Run");
+    EXPECT_EQ(page->Graph()->Period(), 0);
+    EXPECT_FALSE(page->Scheduler().Ticking());
+    EXPECT_TRUE(std::regex_match(page->TimeField(DiagnosticView::TimeLabel::Elapsed)->text().toStdString(),
+                                 std::regex("00:00:0[2-5]")));
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Controller().ThreadsEnded(); }, 10000));
+    EXPECT_GE(Position(6057), 0);
+    EXPECT_LT(Position(6050), Position(6058));
+    // The module put its bar back (shown by the update it queued last).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Bar(3)->value() == 0; }, 5000));
+}
+
+// --- Closing the program during a run -----------------------------------------------------------
+
+class CloseDuringRunTest : public DiagnosticPageTest {
+protected:
+    void SetUp() override
+    {
+        DiagnosticPageTest::SetUp();
+        setenv("STOVIX_DRIVE_C", dir.Path().c_str(), 1);
+        setenv("STOVIX_CONFIG_DIR", (dir / "config").c_str(), 1);
+        SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+            boxes.push_back(request.text.toStdString());
+            return QMessageBox::Ok;
+        });
+        styleName = QApplication::style()->name();
+    }
+    void TearDown() override
+    {
+        QApplication::setStyle(styleName);
+        DiagnosticPageTest::TearDown();
+    }
+
+    test::TempDir dir;
+    QString styleName;
+    std::vector<std::string> boxes;
+};
+
+TEST_F(CloseDuringRunTest, ClosingTheMainWindowStopsTheRunAndWaitsForTheModulesFirst)
+{
+    bool threadsEndedAtClose = false;
+    bool runningAfterClose = true;
+    int resultsSeen = 0;
+    bool closed = false;
+    CStovixApp app;
+    app.onMainWindow = [&](CStovixDlg& main) {
+        AppSettings& settings = TheAppSettings();
+        for (int slot : kTestedSlots)
+            settings.Modules[slot].Enabled = 1;
+        settings.TestingTime = 1.0;
+        settings.PriorityClass = 0;
+        CTabDiagnostic* page = main.Tabs()->DiagnosticPage();
+        QTimer::singleShot(0, page, [page] { page->RunStopButton()->click(); });
+
+        // Closes the window once every module has logged its start string; a results dialog,
+        // which closing must not show, would be counted and closed.
+        auto* watch = new QTimer(&main);
+        QObject::connect(watch, &QTimer::timeout, &main, [&, page] {
+            if (auto* results = qobject_cast<CDiagnosticResultDlg*>(QApplication::activeModalWidget())) {
+                ++resultsSeen;
+                results->accept();
+            }
+            const CTraceList* list = app.LogDlg()->List();
+            int started = 0;
+            for (int row = 0; row < list->RowCount(); ++row) {
+                const int number = list->Event(row)->GetNumber();
+                for (int slot : kTestedSlots)
+                    started += number == kModuleSlots[slot].startString;
+            }
+            if (closed || started < 6)
+                return;
+            closed = true;
+            main.reject();  // events are handled meanwhile: this timer still runs
+            threadsEndedAtClose = page->Controller().ThreadsEnded();
+            runningAfterClose = TheRunState().Running;
+        });
+        watch->start(20);
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_TRUE(threadsEndedAtClose);
+    EXPECT_FALSE(runningAfterClose);
+    EXPECT_TRUE(TheRunState().Stop);
+    EXPECT_EQ(resultsSeen, 0);  // no results dialog on the way out
+    for (const std::string& box : boxes)  // (a first run's settings box may come)
+        EXPECT_NE(box, "Testing is finished");
+
+    // The log file: the run's end, then every module's end string, then the shut-down.
+    const std::string text = test::ReadFile(paths::LogFilePath());
+    auto at = [&](int number) {
+        const std::regex line("\\d{6}\\| " + std::to_string(number) + "  ");
+        std::smatch match;
+        return std::regex_search(text, match, line) ? static_cast<std::ptrdiff_t>(match.position(0)) : -1;
+    };
+    const std::ptrdiff_t ended = at(6050);
+    ASSERT_GE(ended, 0);
+    const std::ptrdiff_t banner = static_cast<std::ptrdiff_t>(text.rfind("* Ended at "));
+    for (int slot : kTestedSlots) {
+        const std::ptrdiff_t end = at(kModuleSlots[slot].endString);
+        EXPECT_GT(end, ended) << kModuleSlots[slot].name;
+        EXPECT_LT(end, banner) << kModuleSlots[slot].name;
+    }
+}
+
+}  // namespace
+}  // namespace stovix
