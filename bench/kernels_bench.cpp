@@ -2,14 +2,18 @@
 // order, five times over (as five presses of the Benchmark button would), and prints per kernel
 // the median figure and the spread max / min. The aim is a spread under 3% for every kernel.
 //
-//   kernels_bench [--precision 1..3] [--rounds N] [--realtime] [--cpu N] [--rest MS]
+//   kernels_bench [--precision 1..3] [--rounds N] [--realtime] [--cpu N] [--rest MS] [--runner]
 //
+// --runner runs each round as the Benchmark tab does, through BenchmarkRunner on a thread of its
+// own: real-time class and time-critical thread as far as granted, the runner's own rest before
+// each kernel (--rest and --realtime do not apply).
 // --realtime asks for SCHED_RR as the Benchmark tab's real-time priority does (needs the right
 // to; refused otherwise); --cpu pins the run to one processor. Between two kernels the run rests
 // for --rest milliseconds (default 20): Linux lets real-time threads have at most 950 ms of every
 // second (sched_rt_runtime_us) and stops a spinner that takes more for the rest of that second,
 // which lands inside some kernel's timed loop.
 #include "core/benchmark/BenchKernels.h"
+#include "core/benchmark/BenchmarkRunner.h"
 
 #include <algorithm>
 #include <cpuid.h>
@@ -19,6 +23,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,6 +60,7 @@ int main(int argc, char** argv)
     bool realtime = false;
     int cpu = -1;
     int restMs = 20;
+    bool runner = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--precision") && i + 1 < argc)
             precision = std::atoi(argv[++i]);
@@ -66,10 +72,12 @@ int main(int argc, char** argv)
             cpu = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--rest") && i + 1 < argc)
             restMs = std::max(0, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--runner"))
+            runner = true;
         else {
             std::fprintf(stderr,
                          "usage: %s [--precision 1..3] [--rounds N] [--realtime] [--cpu N] "
-                         "[--rest MS]\n",
+                         "[--rest MS] [--runner]\n",
                          argv[0]);
             return 2;
         }
@@ -82,7 +90,7 @@ int main(int argc, char** argv)
         if (sched_setaffinity(0, sizeof set, &set) != 0)
             std::fprintf(stderr, "could not pin to processor %d\n", cpu);
     }
-    if (realtime) {
+    if (realtime && !runner) {
         sched_param param{};
         param.sched_priority = sched_get_priority_max(SCHED_RR);
         if (pthread_setschedparam(pthread_self(), SCHED_RR, &param) != 0)
@@ -95,7 +103,23 @@ int main(int argc, char** argv)
             kernels.push_back(&kernel);
 
     std::vector<std::vector<std::int32_t>> figures(kernels.size());
-    for (int round = 0; round < rounds; ++round)
+    if (runner) {
+        stovix::BenchmarkChoice choice;
+        choice.precision = precision;
+        for (const stovix::BenchKernel* kernel : kernels)
+            choice.sets[static_cast<int>(kernel->set)] = true;
+        stovix::BenchmarkSystem system;
+        system.log = [](int) {};
+        stovix::BenchmarkObserver observer;
+        observer.figure = [&](const stovix::BenchKernel& kernel, std::int32_t figure) {
+            const auto at = std::find(kernels.begin(), kernels.end(), &kernel);
+            figures[static_cast<std::size_t>(at - kernels.begin())].push_back(figure);
+        };
+        for (int round = 0; round < rounds; ++round)
+            std::thread([&] { stovix::BenchmarkRunner(system).Run(choice, observer); }).join();
+        restMs = static_cast<int>(stovix::BenchmarkRunner::kRest.count());
+    }
+    for (int round = 0; round < rounds && !runner; ++round)
         for (std::size_t k = 0; k < kernels.size(); ++k) {
             figures[k].push_back(stovix::RunBenchKernel(*kernels[k], precision));
             const timespec rest{restMs / 1000, (restMs % 1000) * 1'000'000L};
@@ -103,7 +127,7 @@ int main(int argc, char** argv)
         }
 
     std::printf("Precision %d, %d rounds, %d ms rest%s\n\n", precision, rounds, restMs,
-                realtime ? ", SCHED_RR" : "");
+                runner ? ", through BenchmarkRunner" : realtime ? ", SCHED_RR" : "");
     std::printf("%-15s %-6s %10s %10s %10s %9s   %s\n", "kernel", "unit", "median", "min", "max",
                 "max/min", "figures in run order");
     for (std::size_t k = 0; k < kernels.size(); ++k) {

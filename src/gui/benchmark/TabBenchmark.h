@@ -1,13 +1,79 @@
 #pragma once
 
+#include "core/benchmark/BenchmarkRunner.h"
+#include "core/report/BenchmarkReport.h"
+
+#include <QTimer>
 #include <QWidget>
+#include <array>
+#include <ctime>
+#include <memory>
+#include <thread>
+
+class QPushButton;
 
 namespace stovix {
 
-// The Benchmark tab: times the benchmark kernels and shows their figures.
+class CLabel;
+class CPrinter;
+
+// The Benchmark tab: 23 figures in six groups, "&Benchmark" to measure them and "&Print" to print
+// them. A benchmark runs on a thread of its own while the window goes on working; each field shows
+// "..." while its kernel runs and the figure once it is known. Both buttons are disabled while a
+// benchmark or a diagnostic run is under way.
 class CTabBenchmark : public QWidget {
+    Q_OBJECT
 public:
-    using QWidget::QWidget;
+    static constexpr int kPrintId = 1098;
+    static constexpr int kBenchmarkId = 1034;
+
+    explicit CTabBenchmark(QWidget* parent = nullptr);
+    // Closing during a benchmark lets the kernel under way finish, then ends the run.
+    ~CTabBenchmark() override;
+
+    // The field of a benchmark, by kernel row.
+    CLabel* Field(const BenchKernel& kernel) const;
+
+    // Whether this page's benchmark is under way.
+    bool IsRunning() const { return m_runner != nullptr; }
+
+    // Enables both buttons unless a benchmark or a diagnostic run is under way. Runs on its own
+    // while the page is shown.
+    void UpdateButtons();
+
+    // The report as the fields stand, dated `when`.
+    Report BuildReport(std::time_t when) const;
+    // Prints the report as the fields stand now on `printer`.
+    void PrintReport(CPrinter& printer) const;
+
+    // What the next benchmark uses of the system (tests run fake kernels).
+    void SetBenchmarkSystem(BenchmarkSystem system) { m_system = std::move(system); }
+
+public slots:
+    void OnBenchmark();
+    void OnPrint();
+
+signals:
+    // A benchmark started on this page has ended and the buttons are back.
+    void BenchmarkFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void CreateControls();
+    void ShowInField(std::size_t index, const QString& text);
+    void OnRunFinished();
+
+    std::array<CLabel*, kBenchKernelCount> m_fields{};
+    QPushButton* m_print = nullptr;
+    QPushButton* m_benchmark = nullptr;
+    QTimer m_buttonTimer;
+
+    BenchmarkSystem m_system;
+    std::unique_ptr<BenchmarkRunner> m_runner;  // set while a benchmark runs
+    std::thread m_worker;
 };
 
 }  // namespace stovix

@@ -1,0 +1,57 @@
+#include "gui/benchmark/BenchmarkPrint.h"
+
+#include "core/report/Report.h"
+#include "gui/print/Printer.h"
+
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+namespace stovix {
+
+void PresetBenchmarkPdfFile(QPrinter& printer)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() || !printer.outputFileName().isEmpty())
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Stovix Benchmark.pdf")));
+}
+
+void PrepareBenchmarkPrintDialog(QPrintDialog& dialog)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+}
+
+void PrintBenchmarkReport(CPrinter& printer, const Report& report)
+{
+    if (!printer.StartPrinting())
+        return;
+    if (!report.title.empty()) {
+        printer.SetFont(QString::fromStdString(report.titleFace), report.titleTenthsOfPoint);
+        printer.PrintTitle(QString::fromStdString(report.title));
+        printer.m_curY += report.linesAfterTitle * printer.m_lineHeight;
+        printer.SetDefaultFont();
+    }
+    for (const ReportLine& line : report.lines) {
+        switch (line.kind) {
+        case ReportLine::Kind::Text:
+            printer.PrintLine(QString::fromStdString(line.text));
+            break;
+        case ReportLine::Kind::Field:
+            printer.PrintField(QString::fromStdString(line.text), QString::fromStdString(line.value));
+            break;
+        case ReportLine::Kind::Rule:
+            printer.PrintRule();
+            break;
+        }
+    }
+    printer.EndPrinting();
+}
+
+}  // namespace stovix

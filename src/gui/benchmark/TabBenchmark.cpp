@@ -1,0 +1,230 @@
+#include "gui/benchmark/TabBenchmark.h"
+
+#include "core/benchmark/BenchmarkActivity.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/RunState.h"
+#include "core/settings/AppSettings.h"
+#include "gui/benchmark/BenchmarkPrint.h"
+#include "gui/kit/DialogUnits.h"
+#include "gui/kit/Label.h"
+#include "gui/print/Printer.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStyle>
+#include <system_error>
+
+namespace stovix {
+namespace {
+
+constexpr int kButtonPollMs = 250;
+
+// The six groups of the template, two columns of three.
+struct GroupLayout {
+    const char* title;
+    BenchSet set;
+    int x;
+    int y;
+    const char* unit;
+};
+
+constexpr GroupLayout kGroups[] = {
+    {"Integer benchmarks", BenchSet::Integer, 3, 2, "M instructions/s"},
+    {"Floating-point benchmarks", BenchSet::FloatingPoint, 3, 62, "M instructions/s"},
+    {"MMX/MMX+ benchmarks", BenchSet::Mmx, 3, 122, "M instructions/s"},
+    {"SSE/SSE2 benchmarks", BenchSet::Sse, 153, 2, "M instructions/s"},
+    {"3DNow!/3DNow!+ benchmarks", BenchSet::ThreeDNow, 153, 62, "M instructions/s"},
+    {"Memory benchmarks", BenchSet::Memory, 153, 122, "MB/s"},
+};
+
+constexpr int kGroupWidth = 147;
+constexpr int kFirstRow = 11;
+constexpr int kRowStep = 11;
+
+// The caption on the left of a field, by its place in the group.
+const char* Caption(BenchSet set, int row)
+{
+    static constexpr const char* kArithmetic[] = {"Addition .............", "Subtraction .......",
+                                                  "Multiplication .....", "Division ............."};
+    static constexpr const char* kMemory[] = {"Read .................", "Write .................",
+                                              "Copy .................", "Move ................"};
+    return set == BenchSet::Memory ? kMemory[row] : kArithmetic[row];
+}
+
+std::size_t IndexOf(const BenchKernel& kernel)
+{
+    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
+}
+
+}  // namespace
+
+CTabBenchmark::CTabBenchmark(QWidget* parent) : QWidget(parent)
+{
+    setFont(DialogUnits::DialogFont());
+    CreateControls();
+
+    // OnInitDialog: every field in the shared value look, "N/A" until measured.
+    for (CLabel* field : m_fields) {
+        field->SetValueLook();
+        field->setText(QStringLiteral("N/A"));
+    }
+
+    m_buttonTimer.setInterval(kButtonPollMs);
+    connect(&m_buttonTimer, &QTimer::timeout, this, &CTabBenchmark::UpdateButtons);
+    UpdateButtons();
+}
+
+CTabBenchmark::~CTabBenchmark()
+{
+    if (m_worker.joinable()) {
+        m_runner->RequestStop();
+        m_worker.join();
+        EndBenchmark();
+    }
+}
+
+void CTabBenchmark::CreateControls()
+{
+    const DialogUnits units(font());
+
+    for (const GroupLayout& group : kGroups) {
+        int rows = 0;
+        for (const BenchKernel& kernel : kBenchKernels) {
+            if (kernel.set != group.set)
+                continue;
+            const int y = group.y + kFirstRow + rows * kRowStep;
+            auto* caption = new QLabel(QString::fromLatin1(Caption(group.set, rows)), this);
+            units.Place(caption, group.x + 5, y + 1, 54, 8);
+            auto* field = new CLabel(QString(), this);
+            SetControlId(field, kernel.controlId);
+            units.Place(field, group.x + 60, y, 32, 10);
+            auto* unit = new QLabel(QString::fromLatin1(group.unit), this);
+            units.Place(unit, group.x + 94, y + 1, 51, 8);
+            m_fields[IndexOf(kernel)] = field;
+            ++rows;
+        }
+        auto* box = new QGroupBox(QString::fromLatin1(group.title), this);
+        units.Place(box, group.x, group.y, kGroupWidth, kFirstRow + rows * kRowStep + 3);
+        box->lower();  // behind its fields, as a template's group box is
+    }
+
+    auto* icon = new QLabel(this);
+    const int iconSize = units.ToPixelsY(16);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
+    units.Place(icon, 6, 184, 20, 20);
+    auto* note = new QLabel(
+        QStringLiteral("Note: All results are relative. They may vary in other benchmarking programs"), this);
+    note->setWordWrap(true);
+    units.Place(note, 30, 184, 160, 20);
+
+    m_print = new QPushButton(QStringLiteral("&Print"), this);
+    SetControlId(m_print, kPrintId);
+    units.Place(m_print, 196, 188, 50, 14);
+    connect(m_print, &QPushButton::clicked, this, &CTabBenchmark::OnPrint);
+
+    m_benchmark = new QPushButton(QStringLiteral("&Benchmark"), this);
+    SetControlId(m_benchmark, kBenchmarkId);
+    units.Place(m_benchmark, 250, 188, 50, 14);
+    connect(m_benchmark, &QPushButton::clicked, this, &CTabBenchmark::OnBenchmark);
+}
+
+CLabel* CTabBenchmark::Field(const BenchKernel& kernel) const
+{
+    return m_fields[IndexOf(kernel)];
+}
+
+void CTabBenchmark::UpdateButtons()
+{
+    const bool idle = !TheRunState().Running.load() && !BenchmarkRunning();
+    m_benchmark->setEnabled(idle);
+    m_print->setEnabled(idle);
+}
+
+void CTabBenchmark::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    UpdateButtons();
+    m_buttonTimer.start();
+}
+
+void CTabBenchmark::hideEvent(QHideEvent* event)
+{
+    m_buttonTimer.stop();
+    QWidget::hideEvent(event);
+}
+
+void CTabBenchmark::OnBenchmark()
+{
+    if (m_runner || TheRunState().Running.load() || !BeginBenchmark())
+        return;
+    const BenchmarkChoice choice = ChooseBenchmarks(TheAppSettings(), TheProcessorInfo());
+    m_runner = std::make_unique<BenchmarkRunner>(m_system);
+    UpdateButtons();
+
+    // The figures cross over as queued updates; the benchmark thread never waits for this one.
+    BenchmarkObserver observer;
+    observer.kernelStarting = [this](const BenchKernel& kernel) {
+        ShowInField(IndexOf(kernel), QStringLiteral("..."));
+    };
+    observer.figure = [this](const BenchKernel& kernel, std::int32_t figure) {
+        ShowInField(IndexOf(kernel), QString::asprintf("%d", figure));
+    };
+    try {
+        m_worker = std::thread([this, choice, observer] {
+            m_runner->Run(choice, observer);
+            QMetaObject::invokeMethod(this, &CTabBenchmark::OnRunFinished, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        // No thread to run it on: nothing ran, nothing to restore.
+        m_runner.reset();
+        EndBenchmark();
+        UpdateButtons();
+    }
+}
+
+void CTabBenchmark::ShowInField(std::size_t index, const QString& text)
+{
+    // From the benchmark thread; dropped if the page is gone by the time it would arrive.
+    QMetaObject::invokeMethod(this, [this, index, text] { m_fields[index]->setText(text); },
+                              Qt::QueuedConnection);
+}
+
+void CTabBenchmark::OnRunFinished()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_runner.reset();
+    EndBenchmark();
+    UpdateButtons();
+    emit BenchmarkFinished();
+}
+
+Report CTabBenchmark::BuildReport(std::time_t when) const
+{
+    BenchmarkFieldTexts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = m_fields[i]->text().toStdString();
+    return BuildBenchmarkReport(texts, BenchmarkDateLine(when));
+}
+
+void CTabBenchmark::PrintReport(CPrinter& printer) const
+{
+    PrintBenchmarkReport(printer, BuildReport(std::time(nullptr)));
+}
+
+void CTabBenchmark::OnPrint()
+{
+    QPrinter device(QPrinter::HighResolution);
+    PresetBenchmarkPdfFile(device);
+    QPrintDialog dialog(&device, this);
+    PrepareBenchmarkPrintDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CPrinter printer(device);
+    PrintReport(printer);
+}
+
+}  // namespace stovix
