@@ -1,5 +1,7 @@
 #include "core/diagnostic/DiagnosticController.h"
 
+#include "core/benchmark/BenchmarkActivity.h"
+
 #include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/DiagnosticView.h"
 #include "core/diagnostic/FormatSpan.h"
@@ -69,6 +71,9 @@ void DiagnosticController::OnRunStop()
         return;
     }
     if (!m_state.Running) {
+        // The benchmark holds the processor at real-time priority; a run waits until it is over.
+        if (BenchmarkRunning())
+            return;
         Run();
     } else {
         StopRoutine();

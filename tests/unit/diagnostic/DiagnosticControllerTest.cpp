@@ -1,6 +1,7 @@
 #include "ModuleRecorders.h"
 #include "RunFakes.h"
 
+#include "core/benchmark/BenchmarkActivity.h"
 #include "core/diagnostic/DiagnosticController.h"
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/ModuleTestHooks.h"
@@ -200,6 +201,17 @@ TEST_F(DiagnosticControllerTest, RunShowsItsStartThenPreparesWithoutBlocking)
     EXPECT_EQ(state.Performance, 100.0);
     EXPECT_FALSE(state.Stop);
     EXPECT_TRUE(WaitForStarts({3}));
+}
+
+TEST_F(DiagnosticControllerTest, NoRunStartsWhileABenchmarkIsUnderWay)
+{
+    Enable({3});
+    ASSERT_TRUE(BeginBenchmark());
+    Controller().OnRunStop();
+    EndBenchmark();
+    EXPECT_FALSE(state.Running);
+    EXPECT_TRUE(view.calls.empty());
+    EXPECT_TRUE(Numbers().empty());
 }
 
 TEST_F(DiagnosticControllerTest, TestingTimeOfZeroEndsAtTheFirstTickWithTheFinishBoxAndResults)
