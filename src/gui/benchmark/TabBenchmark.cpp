@@ -4,7 +4,7 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
-#include "gui/benchmark/BenchmarkPrint.h"
+#include "gui/print/ReportPrint.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/Printer.h"
@@ -212,15 +212,15 @@ Report CTabBenchmark::BuildReport(std::time_t when) const
 
 void CTabBenchmark::PrintReport(CPrinter& printer) const
 {
-    PrintBenchmarkReport(printer, BuildReport(std::time(nullptr)));
+    stovix::PrintReport(printer, BuildReport(std::time(nullptr)));
 }
 
 void CTabBenchmark::OnPrint()
 {
     QPrinter device(QPrinter::HighResolution);
-    PresetBenchmarkPdfFile(device);
+    PresetPdfFile(device, QStringLiteral("Stovix Benchmark.pdf"));
     QPrintDialog dialog(&device, this);
-    PrepareBenchmarkPrintDialog(dialog);
+    PrepareReportPrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;
     CPrinter printer(device);

@@ -75,17 +75,6 @@ QString CommentsForEdit(const std::string& comments)
     return text;
 }
 
-// Without a printer the print dialog offers only a PDF file: name one in the documents folder.
-void PresetPdfFile(QPrinter& printer)
-{
-    if (!QPrinterInfo::availablePrinterNames().isEmpty() || !printer.outputFileName().isEmpty())
-        return;
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("Stovix Certificate.pdf")));
-}
-
 }  // namespace
 
 CCertificationDialog::CCertificationDialog(QWidget* parent) : CCertificationDialog(parent, EventLog::Instance())
@@ -245,7 +234,7 @@ void CCertificationDialog::Print(CPrinter& printer) const
 void CCertificationDialog::OnPrint()
 {
     QPrinter device(QPrinter::HighResolution);
-    PresetPdfFile(device);
+    PresetPdfFile(device, QStringLiteral("Stovix Certificate.pdf"));
     QPrintDialog dialog(&device, this);
     dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)

@@ -3,7 +3,7 @@
 #include "core/log/EventLog.h"
 #include "core/strings/StringIds.h"
 #include "gui/app/ProgramIcon.h"
-#include "gui/diagnostic/DiagnosticPrint.h"
+#include "gui/print/ReportPrint.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/Printer.h"
@@ -101,12 +101,12 @@ CLabel* CDiagnosticResultDlg::ValueField(int id) const
 
 void CDiagnosticResultDlg::PreparePrintDialog(QPrintDialog& dialog) const
 {
-    PrepareResultsPrintDialog(dialog);
+    PrepareReportPrintDialog(dialog);
 }
 
 void CDiagnosticResultDlg::PrintReport(CPrinter& printer) const
 {
-    PrintDiagnosticReport(printer, m_results.ToReport(FormatPrintDate(OleDateTime::Now())));
+    stovix::PrintReport(printer, m_results.ToReport(FormatPrintDate(OleDateTime::Now())));
     LogComment(ids::kPrintingDone);
 }
 
@@ -114,7 +114,7 @@ void CDiagnosticResultDlg::OnPrint()
 {
     LogComment(ids::kSendingToPrinter);  // also when the user then cancels
     QPrinter device(QPrinter::HighResolution);
-    PresetResultsPdfFile(device);
+    PresetPdfFile(device, QStringLiteral("Stovix Diagnostic Results.pdf"));
     QPrintDialog dialog(&device, this);
     PreparePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)

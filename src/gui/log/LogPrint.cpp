@@ -2,6 +2,7 @@
 
 #include "gui/log/TraceList.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
 
 #include <QDir>
 #include <QPrintDialog>
@@ -10,22 +11,9 @@
 #include <QStandardPaths>
 
 namespace stovix {
-namespace {
-
-QString DefaultPdfFile()
-{
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(QStringLiteral("Stovix Log.pdf"));
-}
-
-}  // namespace
-
 void PresetLogPdfFile(QPrinter& printer)
 {
-    if (QPrinterInfo::availablePrinterNames().isEmpty() && printer.outputFileName().isEmpty())
-        printer.setOutputFileName(DefaultPdfFile());
+    PresetPdfFile(printer, QStringLiteral("Stovix Log.pdf"));
 }
 
 void PrepareLogPrintDialog(QPrintDialog& dialog, int selectedRows)

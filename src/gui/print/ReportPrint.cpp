@@ -3,6 +3,12 @@
 #include "core/report/Report.h"
 #include "gui/print/Printer.h"
 
+#include <QDir>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
 namespace stovix {
 
 void PrintReport(CPrinter& printer, const Report& report)
@@ -28,6 +34,23 @@ void PrintReport(CPrinter& printer, const Report& report)
         }
     }
     printer.EndPrinting();
+}
+
+void PresetPdfFile(QPrinter& printer, const QString& fileName)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty() || !printer.outputFileName().isEmpty())
+        return;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    printer.setOutputFileName(QDir(folder).filePath(fileName));
+}
+
+void PrepareReportPrintDialog(QPrintDialog& dialog)
+{
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                      QAbstractPrintDialog::PrintCollateCopies);
+    dialog.setPrintRange(QAbstractPrintDialog::AllPages);
 }
 
 }  // namespace stovix

@@ -2,7 +2,6 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
-#include "gui/benchmark/BenchmarkPrint.h"
 #include "gui/benchmark/TabBenchmark.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
