@@ -66,7 +66,7 @@ CTabBenchmark::CTabBenchmark(QWidget* parent) : QWidget(parent)
     setFont(DialogUnits::DialogFont());
     CreateControls();
 
-    // OnInitDialog: every field in the shared value look, "N/A" until measured.
+    // Every field in the shared value look, "N/A" until its benchmark has run once.
     for (CLabel* field : m_fields) {
         field->SetValueLook();
         field->setText(QStringLiteral("N/A"));
