@@ -30,7 +30,7 @@ inline constexpr ModuleEnding kQuietEnding2{false, false, 2};
 struct ModuleSlot {
     int slot = 0;
     const char* name = "";
-    const char* settingsPrefix = "";  // registry names are prefix + "Enabled", "Priority", "CPU1"...
+    const char* settingsPrefix = "";  // registry names are the prefix and a digit 0..5
     int labelId = 0;        // diagnostic page
     int progressId = 0;     // diagnostic page
     int resultRowId = 0;    // results dialog

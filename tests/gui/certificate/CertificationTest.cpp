@@ -14,6 +14,7 @@
 #include "gui/kit/MessageBox.h"
 #include "gui/print/PageScan.h"
 #include "gui/print/Printer.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -70,27 +71,6 @@ std::size_t FilesIn(const std::filesystem::path& folder)
 }
 
 // Makes writes beyond `bytes` fail (EFBIG) in this process until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 class CertificationTest : public testing::Test {
 protected:
     void SetUp() override
@@ -464,7 +444,7 @@ TEST_F(CertificationTest, AWriteThatFailsAfterOpeningIsReportedAndLeavesNoFile)
     Choose(file);
     CIssueCertificate dialog(nullptr, log);
     {
-        FileSizeLimit limit(16);  // the file opens, the write stops after a block
+        test::FileSizeLimit limit(16);  // the file opens, the write stops after a block
         qobject_cast<QPushButton*>(FindControl(&dialog, 1064))->click();
     }
     EXPECT_FALSE(dialog.Written());

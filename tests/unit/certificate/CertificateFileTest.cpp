@@ -5,6 +5,7 @@
 #include "core/certificate/CipherContext.h"
 #include "core/certificate/FileEx.h"
 #include "core/certificate/MachineIdentity.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <csignal>
@@ -239,33 +240,12 @@ TEST_F(CertificateFileTest, AnExistingFileIsReplaced)
 }
 
 // Makes writes beyond `bytes` fail (EFBIG) in this process until destroyed.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(CertificateFileTest, AWriteThatFailsAfterOpeningLeavesNothingBehind)
 {
     cert.comments = std::string(10000, 'x');
     CertFileStatus status;
     {
-        FileSizeLimit limit(5000);
+        test::FileSizeLimit limit(5000);
         status = WriteCertificate(path, cert, key);
     }
     EXPECT_EQ(status, CertFileStatus::WriteFailed);
@@ -276,7 +256,7 @@ TEST_F(CertificateFileTest, AWriteThatFailsAfterOpeningLeavesNothingBehind)
     earlier.comments = "earlier";
     ASSERT_EQ(WriteCertificate(path, earlier, key), CertFileStatus::Ok);
     {
-        FileSizeLimit limit(5000);
+        test::FileSizeLimit limit(5000);
         status = WriteCertificate(path, cert, key);
     }
     EXPECT_EQ(status, CertFileStatus::WriteFailed);
