@@ -3,6 +3,7 @@
 #include "core/cpu/CacheDecoding.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/FeatureBits.h"
+#include "core/cpu/InvariantTsc.h"
 #include "core/cpu/ProcessorCode.h"
 #include "core/cpu/ProcessorDetection.h"
 #include "core/cpu/ProcessorName.h"
@@ -29,6 +30,8 @@ void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionT
     GetProcessorName(set, kFirst, info.processorName, tests);
     GetProcessorCode(set, kFirst, info.processorCode, tests);
     GetClockSpeed(set, kFirst, info.clock);
+    if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid)
+        info.invariantTsc = HasInvariantTsc(*entry->cpuid);
 }
 
 }  // namespace

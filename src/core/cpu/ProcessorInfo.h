@@ -22,6 +22,7 @@ struct ProcessorInfo {
     bool hasMMX = false;
     bool sseUsable = false;
     bool has3DNow = false;
+    bool invariantTsc = false;  // the time-stamp counter ticks at one rate whatever the core does
     std::array<std::string, 9> cacheTexts{};  // in the order of cache_text (CacheTexts.h)
     std::string operatingSystem;
     std::string totalMemory;

@@ -16,10 +16,13 @@
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
 #include "core/strings/StringTable.h"
+#include "core/thermal/ThermalSampler.h"
 #include "platform/Priority.h"
 
 #include <cassert>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace stovix {
 namespace {
@@ -88,6 +91,7 @@ void DiagnosticController::Run()
     for (int slot : kBarsResetAtRun)
         m_view.SetBarPos(slot, 0);
     m_state.Running = true;
+    m_state.Throttle.Reset();
     m_view.SetRunButtonText("Stop");
 
     m_state.WaitText = LoadString(ids::kPreparingDiagnostic);
@@ -219,8 +223,10 @@ void DiagnosticController::TickSteps()
             return;
     }
 
-    // 4. Performance sample over one second.
+    // 4. Performance sample over one second, the effective clock and temperature beside it.
     m_sampling = true;
+    if (m_services.thermal)
+        m_services.thermal->Start();
     m_clock.Start();
     m_scheduler.After(kMeasureMs, [this] { Sampled(); });
 }
@@ -234,7 +240,21 @@ void DiagnosticController::Sampled()
         percent = 100.0;
     m_view.AddGraphValue(GraphValue(percent));
     m_state.Performance = (percent + m_state.Performance) * 0.5;
+    SampledThermal();
     TakeWaiting();
+}
+
+void DiagnosticController::SampledThermal()
+{
+    if (!m_services.thermal)
+        return;
+    const std::optional<ThermalSample> sample = m_services.thermal->Read();
+    if (!sample)
+        return;  // still measuring: this tick has no sample
+    if (const std::optional<std::string> note = m_state.Throttle.Tick(sample->clock, sample->celsius))
+        m_services.log->AddEvent(std::make_unique<TraceComment>(-1, *note));  // a free text, as LogText
+    if (m_state.Throttle.HasClock() && sample->clock.IsValid())
+        m_view.AddClockGraphValue(static_cast<std::uint32_t>(m_state.Throttle.GraphPercent(sample->clock)));
 }
 
 void DiagnosticController::TakeWaiting()

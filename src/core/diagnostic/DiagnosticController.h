@@ -16,6 +16,7 @@ class ModuleProgress;
 class PriorityControl;
 class RunScheduler;
 struct RunState;
+class ThermalSampler;
 
 // What the run controller works with. The diagnostic page hands in the process's run state,
 // settings and log, itself as view and progress bars, window timers, the time-stamp clock and the
@@ -29,12 +30,13 @@ struct DiagnosticServices {
     RunScheduler* scheduler = nullptr;
     ClockMeter* clock = nullptr;
     PriorityControl* priorities = nullptr;
+    ThermalSampler* thermal = nullptr;  // effective clock and temperature per tick; none: not sampled
     std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
     ModuleThreads::Spawn spawn;  // empty: std::thread
 };
 
 // The diagnostic run: Run and Stop, the two-second tick (error check, elapsed time, finish check,
-// performance sample), the stop routine, priorities raised for the run and restored after it,
+// performance sample, with the effective clock and temperature beside it), the stop routine, priorities raised for the run and restored after it,
 // and the module threads. Lives on the user-interface thread and never blocks it: the pauses and
 // the one-second clock measurements are delayed steps of the scheduler.
 //
@@ -79,6 +81,7 @@ private:
     void Tick();
     void TickSteps();
     void Sampled();
+    void SampledThermal();
     void TakeWaiting();
     void Log(int stringId);
 

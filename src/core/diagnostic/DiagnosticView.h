@@ -25,6 +25,9 @@ public:
     // The performance graph: its scroll period (0 stands it still) and one value per tick.
     virtual void SetGraphPeriod(int milliseconds) = 0;
     virtual void AddGraphValue(std::uint32_t percent) = 0;
+    // The second line of the graph: the effective clock in percent of its value at run start.
+    // Comes after the tick's AddGraphValue, on ticks that have a clock sample.
+    virtual void AddClockGraphValue(std::uint32_t percent) = 0;
 
     // Modal: each returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;  // warning icon, OK

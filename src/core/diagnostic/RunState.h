@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/thermal/ThrottleTracker.h"
 #include "platform/OleDateTime.h"
 
 #include <array>
@@ -26,6 +27,7 @@ struct RunState {
     OleDateTime Elapsed;  // a span: days since StartTime
     double ReferenceClock = 0.0;  // MHz, measured at run start
     double Performance = 0.0;     // percent, smoothed
+    ThrottleTracker Throttle;     // effective clock and temperature of the run, when sampled
     std::int32_t SavedPriorityClass = 0;
     std::int32_t SavedThreadPriority = 0;
     std::string WaitText;

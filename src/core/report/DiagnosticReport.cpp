@@ -4,8 +4,10 @@
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
+#include "core/thermal/ThrottleTracker.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace stovix {
 namespace {
@@ -53,6 +55,17 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
         report.verdicts[slot.slot] = ModuleVerdict(slot, settings.Modules[slot.slot],
                                                    state.ModuleError[slot.slot], state.ModuleException[slot.slot]);
     }
+
+    report.invariantTsc = cpu.invariantTsc;
+    const ThrottleTracker& throttle = state.Throttle;
+    if (throttle.HasClock()) {
+        report.clockAtStart = Printf("%.0f MHz", throttle.StartMhz());
+        report.clockMinimum = Printf("%.0f MHz", throttle.MinimumMhz());
+        report.clockAtEnd = Printf("%.0f MHz", throttle.EndMhz());
+        report.clockSource = ClockSourceText(throttle.Source());
+    }
+    if (const std::optional<double> celsius = throttle.MaximumCelsius())
+        report.highestTemperature = Printf("%.1f \u00b0C", *celsius);
     return report;
 }
 
@@ -70,11 +83,22 @@ Report DiagnosticReport::ToReport(const std::string& printedAt) const
         .Field("Operating System: ", operatingSystem)
         .Field("Started at: ", startedAt)
         .Field("Ran for: ", ranFor)
-        .Field("CPU Performance: ", performance)
-        .Blank()
-        .Rule();
+        .Field("CPU Performance: ", performance);
+    if (invariantTsc)
+        report.Text(kInvariantTscExplained);
+    report.Blank().Rule();
     for (const ModuleSlot& slot : kModuleSlots)
         report.Field(std::string(slot.name) + ": ", verdicts[slot.slot]);
+    if (HasClock() || !highestTemperature.empty())
+        report.Rule();
+    if (HasClock()) {
+        report.Field("Effective clock at start: ", clockAtStart)
+            .Field("Effective clock minimum: ", clockMinimum)
+            .Field("Effective clock at end: ", clockAtEnd)
+            .Field("Effective clock source: ", clockSource);
+    }
+    if (!highestTemperature.empty())
+        report.Field("Highest CPU temperature: ", highestTemperature);
     report.Rule().Text(printedAt);
     return report;
 }

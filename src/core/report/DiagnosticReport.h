@@ -32,10 +32,25 @@ struct DiagnosticReport {
     std::string performance;      // smoothed performance, "%.1f %"
     std::array<std::string, kModuleSlotCount> verdicts;  // by slot
 
+    // What the run saw beside the time-stamp figure; each empty where nothing was measured.
+    static constexpr const char* kInvariantTsc = "invariant TSC";
+    static constexpr const char* kInvariantTscExplained =
+        "The time-stamp counter is invariant: CPU Performance stays near 100 % while the processor "
+        "throttles. The effective clock shows throttling.";
+    bool invariantTsc = false;
+    std::string clockAtStart;        // effective clock, "%.0f MHz"
+    std::string clockMinimum;
+    std::string clockAtEnd;
+    std::string clockSource;         // "cycle counter", "cpufreq", "dependent-chain timing"
+    std::string highestTemperature;  // "%.1f °C"
+
+    bool HasClock() const { return !clockAtStart.empty(); }
+    bool HasThermalSection() const { return invariantTsc || HasClock() || !highestTemperature.empty(); }
+
     static DiagnosticReport Collect(const AppSettings& settings, const RunState& state, const ProcessorInfo& cpu);
 
-    // The one-page report: title, the summary and verdict fields between rules, and `printedAt`
-    // (FormatPrintDate) as its last line.
+    // The one-page report: title, the summary and verdict fields between rules, the effective clock
+    // and temperature when there are any, and `printedAt` (FormatPrintDate) as its last line.
     Report ToReport(const std::string& printedAt) const;
 };
 

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <vector>
 
 namespace stovix {
 namespace {
@@ -30,6 +31,11 @@ constexpr const char* kModuleCaptions[kModuleSlotCount] = {
     "MMX  .........................", "SSE  ..........................", "3DNow!  ....................",
 };
 
+constexpr const char* kThermalCaptions[5] = {
+    "Clock at start  .............", "Clock minimum  ............", "Clock at end  ...............",
+    "Clock source  ...............", "Temperature max  .......",
+};
+
 // Rows drawn grey: the slots without a test, and MMX.
 constexpr bool kGreyRow[kModuleSlotCount] = {false, false, false, false, true, true,
                                              true,  false, true,  true,  true, true};
@@ -43,17 +49,27 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     setWindowTitle(QStringLiteral("Diagnostic Results..."));
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
-    setFixedSize(units.ToPixels(208, 235));
+
+    // The effective clock and temperature go in a second group under the first, and the icon and
+    // buttons move down by its height.
+    const std::string* thermal[5] = {&m_results.clockAtStart, &m_results.clockMinimum, &m_results.clockAtEnd,
+                                     &m_results.clockSource, &m_results.highestTemperature};
+    std::vector<int> thermalRows;
+    for (int row = 0; row < 5; ++row)
+        if (!thermal[row]->empty())
+            thermalRows.push_back(row);
+    const int extra = thermalRows.empty() ? 0 : 16 + 10 * static_cast<int>(thermalRows.size());
+    setFixedSize(units.ToPixels(208, 235 + extra));
 
     auto* group = new QGroupBox(QStringLiteral("Stovix Pro 3.3 Lite Edition"), this);
     units.Place(group, 4, 3, 200, 203);
 
-    auto addRow = [&](int y, const char* caption, int id, const std::string& value, bool grey) {
+    auto addRow = [&](int y, const char* caption, int id, const std::string& value, bool grey, int width = 115) {
         auto* label = new QLabel(QString::fromLatin1(caption), this);
         units.Place(label, 11, y + 1, 71, 8);
         auto* field = new CLabel(QStringLiteral("N/A"), this);
         SetControlId(field, id);
-        units.Place(field, 84, y, 115, 10);
+        units.Place(field, 84, y, width, 10);
         field->SetValueLook();
         field->setText(QString::fromStdString(value));
         // A text wider than the field (a long processor name) shows from its beginning.
@@ -65,8 +81,19 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
 
     const std::string* summary[6] = {&m_results.cpu,       &m_results.speed,  &m_results.memory,
                                      &m_results.startedAt, &m_results.ranFor, &m_results.performance};
-    for (int row = 0; row < 6; ++row)
-        addRow(16 + 10 * row, kSummaryCaptions[row], kSummaryIds[row], *summary[row], false);
+    constexpr int kPerformanceRow = 5;
+    for (int row = 0; row < 6; ++row) {
+        // With an invariant counter the performance field makes room for the mark beside it.
+        const int width = row == kPerformanceRow && m_results.invariantTsc ? 55 : 115;
+        addRow(16 + 10 * row, kSummaryCaptions[row], kSummaryIds[row], *summary[row], false, width);
+    }
+    if (m_results.invariantTsc) {
+        auto* mark = new QLabel(QString::fromLatin1(DiagnosticReport::kInvariantTsc) + QStringLiteral(" (?)"), this);
+        SetControlId(mark, kInvariantTscId);
+        mark->setToolTip(QString::fromLatin1(DiagnosticReport::kInvariantTscExplained));
+        mark->setWhatsThis(mark->toolTip());
+        units.Place(mark, 143, 16 + 10 * kPerformanceRow + 1, 56, 8);
+    }
 
     auto* line = new QFrame(this);
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -77,20 +104,30 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
                kGreyRow[slot.slot]);
     }
 
+    if (!thermalRows.empty()) {
+        auto* clockGroup = new QGroupBox(QStringLiteral("Effective clock and temperature"), this);
+        units.Place(clockGroup, 4, 208, 200, extra - 2);
+        int y = 220;
+        for (int row : thermalRows) {
+            addRow(y, kThermalCaptions[row], kThermalIds[row], *thermal[row], false);
+            y += 10;
+        }
+    }
+
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
-    units.Place(icon, 7, 211, 21, 20);
+    units.Place(icon, 7, 211 + extra, 21, 20);
 
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     SetControlId(print, kPrintId);
     print->setAutoDefault(false);
-    units.Place(print, 97, 214, 50, 14);
+    units.Place(print, 97, 214 + extra, 50, 14);
     connect(print, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnPrint);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, 1);
     ok->setDefault(true);
-    units.Place(ok, 151, 214, 50, 14);
+    units.Place(ok, 151, 214 + extra, 50, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

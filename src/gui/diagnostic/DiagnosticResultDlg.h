@@ -12,13 +12,18 @@ class CLabel;
 class CPrinter;
 
 // The results of a diagnostic run (template 213): processor, clock, memory, start, duration and
-// performance, and one verdict per module slot, each in a value field. Print prints the same
-// texts as a one-page report. It only reads what it is given; closing it changes nothing.
+// performance, and one verdict per module slot, each in a value field. Below them, when the run
+// measured any, the effective clock and the highest temperature; beside the performance, a mark
+// when the time-stamp counter is invariant. Print prints the same texts as a one-page report. It
+// only reads what it is given; closing it changes nothing.
 class CDiagnosticResultDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kPrintId = 1098;
     static constexpr int kSummaryIds[6] = {1214, 1215, 1112, 1193, 1216, 1223};
+    // Clock at start, minimum, at end, its source, highest temperature; the invariant-counter mark.
+    static constexpr int kThermalIds[5] = {1401, 1402, 1403, 1404, 1405};
+    static constexpr int kInvariantTscId = 1406;
 
     // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
     explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
+#include "core/thermal/ThermalSampler.h"
 #include "gui/app/Message.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 #include "gui/kit/DialogUnits.h"
@@ -43,10 +44,12 @@ constexpr int kDisabledLabels[] = {4, 5, 6, 8, 9, 10, 11};
 
 // The graph's frame: the graph itself lies inside its sunken edge.
 constexpr int kGraphEdge = 2;
+constexpr int kClockLine = 1;  // the graph's second line: the effective clock
 
 }  // namespace
 
-CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent), m_clock(MakeTscClockMeter())
+CTabDiagnostic::CTabDiagnostic(QWidget* parent)
+    : QWidget(parent), m_clock(MakeTscClockMeter()), m_thermal(MakeThreadThermalSampler())
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
@@ -114,6 +117,9 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent), m_clock(MakeT
     m_graph->m_minValue = 0;
     m_graph->m_maxValue = 100;
     m_graph->SetLinePen(1, QColor(0, 255, 0));
+    m_graph->SetLinePen(1, QColor(255, 176, 0), kClockLine);
+    m_graph->setToolTip(QStringLiteral("Green: CPU Performance (time-stamp counter)\n"
+                                       "Amber: effective clock, in percent of its value at the start of the run"));
     m_graph->SetPeriod(0);
     m_graph->show();
 
@@ -138,6 +144,7 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent), m_clock(MakeT
     services.scheduler = &m_scheduler;
     services.clock = m_clock.get();
     services.priorities = &SystemPriorities();
+    services.thermal = m_thermal.get();
     m_controller = std::make_unique<DiagnosticController>(services);
 
     RefreshRows();
@@ -230,6 +237,11 @@ void CTabDiagnostic::SetGraphPeriod(int milliseconds)
 void CTabDiagnostic::AddGraphValue(std::uint32_t percent)
 {
     m_graph->AddValue(percent);
+}
+
+void CTabDiagnostic::AddClockGraphValue(std::uint32_t percent)
+{
+    m_graph->AddValue(percent, kClockLine);
 }
 
 void CTabDiagnostic::ShowMessage(const std::string& text)

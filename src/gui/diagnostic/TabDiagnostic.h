@@ -17,6 +17,7 @@ class QPushButton;
 namespace stovix {
 
 class CHistogramCtrl;
+class ThermalSampler;
 class CLabel;
 class CMessage;
 class ClockMeter;
@@ -60,6 +61,7 @@ public:
     void EndWaitMessage() override;
     void SetGraphPeriod(int milliseconds) override;
     void AddGraphValue(std::uint32_t percent) override;
+    void AddClockGraphValue(std::uint32_t percent) override;
     void ShowMessage(const std::string& text) override;
     void ShowResults() override;
 
@@ -92,6 +94,7 @@ private:
 
     CTimerScheduler m_scheduler;
     std::unique_ptr<ClockMeter> m_clock;
+    std::unique_ptr<ThermalSampler> m_thermal;
     std::unique_ptr<DiagnosticController> m_controller;  // last: goes first
 };
 

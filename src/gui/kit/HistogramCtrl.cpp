@@ -30,7 +30,8 @@ void CHistogramCtrl::DrawEmptyGrid()
         painter.drawLine(x, 0, x, bottom - 1);
     for (int y = -1; y < bottom; y += kGridPitch)
         painter.drawLine(0, y, right - 1, y);
-    m_pointY = m_prevPointY = bottom + 1;
+    for (Line& line : m_lines)
+        line.pointY = line.prevPointY = bottom + 1;
     update();
 }
 
@@ -44,14 +45,15 @@ int CHistogramCtrl::SetPeriod(int milliseconds)
     return previous;
 }
 
-void CHistogramCtrl::SetLinePen(int width, const QColor& color)
+void CHistogramCtrl::SetLinePen(int width, const QColor& color, int line)
 {
-    m_linePen = QPen(color, width, Qt::SolidLine);
+    m_lines[line].pen = QPen(color, width, Qt::SolidLine);
 }
 
-void CHistogramCtrl::AddValue(std::uint32_t value)
+void CHistogramCtrl::AddValue(std::uint32_t value, int line)
 {
-    m_values.push_back(value - m_minValue);
+    m_lines[line].values.push_back(value - m_minValue);
+    m_lines[line].started = true;
 }
 
 void CHistogramCtrl::Tick()
@@ -80,24 +82,34 @@ void CHistogramCtrl::Tick()
     for (int y = -1; y < bottom; y += kGridPitch)
         painter.drawLine(right - 6, y, right - 1, y);
 
+    for (int line = kLineCount - 1; line >= 0; --line)
+        DrawSegment(painter, m_lines[line]);
+    update();
+}
+
+void CHistogramCtrl::DrawSegment(QPainter& painter, Line& line)
+{
+    const int right = m_picture.width();
+    const int bottom = m_picture.height();
     std::uint32_t average = 0;
-    if (!m_values.empty()) {
+    if (!line.values.empty()) {
         std::uint64_t sum = 0;
-        for (std::uint32_t value : m_values)
+        for (std::uint32_t value : line.values)
             sum += value;
-        average = static_cast<std::uint32_t>(sum / m_values.size());
-        m_values.clear();
+        average = static_cast<std::uint32_t>(sum / line.values.size());
+        line.values.clear();
     }
     if (average != 0 && m_maxValue != 0) {
         const auto b = static_cast<std::uint32_t>(bottom);
-        m_pointY = static_cast<int>(b - (b * average) / m_maxValue);
+        line.pointY = static_cast<int>(b - (b * average) / m_maxValue);
     }
-    if (m_prevPointY == bottom + 1)
-        m_prevPointY = m_pointY;
-    painter.setPen(m_linePen);
-    painter.drawLine(right - 14, m_prevPointY, right - 11, m_pointY);
-    m_prevPointY = m_pointY;
-    update();
+    if (line.prevPointY == bottom + 1)
+        line.prevPointY = line.pointY;
+    if (line.started) {
+        painter.setPen(line.pen);
+        painter.drawLine(right - 14, line.prevPointY, right - 11, line.pointY);
+    }
+    line.prevPointY = line.pointY;
 }
 
 void CHistogramCtrl::paintEvent(QPaintEvent*)

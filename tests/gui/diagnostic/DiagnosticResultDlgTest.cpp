@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
+#include <map>
 
 namespace stovix {
 namespace {
@@ -109,6 +112,71 @@ TEST_F(DiagnosticResultDlgTest, RowsWithoutATestAndTheMmxRowAreDrawnGrey)
         }
         if (label->text().startsWith(QStringLiteral("Ran for "))) {
             EXPECT_TRUE(label->isEnabled());
+        }
+    }
+}
+
+TEST_F(DiagnosticResultDlgTest, EffectiveClockRowsAndTheInvariantMarkAppearOnlyWithTheirFigures)
+{
+    // Nothing measured: the dialog as the template has it.
+    for (int id : CDiagnosticResultDlg::kThermalIds)
+        EXPECT_EQ(dialog.ValueField(id), nullptr) << id;
+    EXPECT_EQ(FindControl(&dialog, CDiagnosticResultDlg::kInvariantTscId), nullptr);
+    const QSize plainSize = dialog.size();
+    auto* plainOk = FindControl(&dialog, 1);
+
+    struct Case {
+        const char* name;
+        bool invariant;
+        const char* temperature;
+        std::vector<int> rows;  // the value fields shown
+    };
+    const Case cases[] = {
+        {"clock and sensor", true, "71.5 \u00b0C", {1401, 1402, 1403, 1404, 1405}},
+        {"clock without sensor", false, "", {1401, 1402, 1403, 1404}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DiagnosticReport results = SampleResults();
+        results.invariantTsc = c.invariant;
+        results.clockAtStart = "3465 MHz";
+        results.clockMinimum = "2900 MHz";
+        results.clockAtEnd = "3300 MHz";
+        results.clockSource = "cycle counter";
+        results.highestTemperature = c.temperature;
+        CDiagnosticResultDlg withClock(results);
+
+        const std::map<int, std::string> texts = {{1401, "3465 MHz"}, {1402, "2900 MHz"}, {1403, "3300 MHz"},
+                                                  {1404, "cycle counter"}, {1405, c.temperature}};
+        for (const auto& [id, text] : texts) {
+            CLabel* field = withClock.ValueField(id);
+            const bool shown = std::find(c.rows.begin(), c.rows.end(), id) != c.rows.end();
+            ASSERT_EQ(field != nullptr, shown) << id;
+            if (shown) {
+                EXPECT_EQ(field->text().toStdString(), text) << id;
+            }
+        }
+        // The new rows lie below the module rows and above the buttons, which moved down with them.
+        const QWidget* lastVerdict = withClock.ValueField(kModuleSlots[kModuleSlotCount - 1].resultRowId);
+        const QWidget* firstClock = withClock.ValueField(1401);
+        const QWidget* lastClock = withClock.ValueField(c.rows.back());
+        const QWidget* ok = FindControl(&withClock, 1);
+        EXPECT_GT(firstClock->geometry().top(), lastVerdict->geometry().bottom());
+        EXPECT_LT(lastClock->geometry().bottom(), ok->geometry().top());
+        EXPECT_GT(withClock.height(), plainSize.height());
+        EXPECT_EQ(ok->geometry().top() - plainOk->geometry().top(), withClock.height() - plainSize.height());
+        EXPECT_LE(ok->geometry().bottom(), withClock.height());
+
+        // The mark sits beside the performance figure, on its row, and explains itself.
+        QWidget* mark = FindControl(&withClock, CDiagnosticResultDlg::kInvariantTscId);
+        ASSERT_EQ(mark != nullptr, c.invariant);
+        if (mark) {
+            const QRect performance = withClock.ValueField(1223)->geometry();
+            EXPECT_GE(mark->geometry().left(), performance.right());
+            EXPECT_LT(std::abs(mark->geometry().center().y() - performance.center().y()), 4);
+            EXPECT_LE(mark->geometry().right(), withClock.width());
+            EXPECT_EQ(mark->toolTip().toStdString(), DiagnosticReport::kInvariantTscExplained);
+            EXPECT_EQ(withClock.ValueField(1223)->text(), "98.5 %");
         }
     }
 }

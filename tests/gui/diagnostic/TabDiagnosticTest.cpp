@@ -248,6 +248,36 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->Bar(3)->value() == 0; }, 5000));
 }
 
+TEST_F(TabDiagnosticTest, ARunOfAFewSecondsDrawsTheEffectiveClockAndShowsItInTheResults)
+{
+    TheAppSettings().TestingTime = 5.0 / 86'400.0;  // one tick samples, the next one ends the run
+    SetMessageBoxHandler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+    std::vector<std::string> clockRows;
+    WhenResults([&](CDiagnosticResultDlg& dialog) {
+        for (int id : CDiagnosticResultDlg::kThermalIds)
+            if (CLabel* field = dialog.ValueField(id))
+                clockRows.push_back(field->text().toStdString());
+    });
+
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Graph()->Period() == 2000; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !TheRunState().Running; }, 20000));
+
+    // Start, minimum, end in MHz, then the source; a temperature only where the machine has one.
+    ASSERT_GE(clockRows.size(), 4u);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(std::regex_match(clockRows[row], std::regex("[1-9][0-9]* MHz"))) << clockRows[row];
+    EXPECT_TRUE(clockRows[3] == "cycle counter" || clockRows[3] == "cpufreq" ||
+                clockRows[3] == "dependent-chain timing")
+        << clockRows[3];
+
+    // The graph's second line took its value (drawn under the green line where both are at 100).
+    // The one sample of the run may still wait for the graph's next scroll, which the stop
+    // prevented: one more scroll draws it.
+    page->Graph()->Tick();
+    EXPECT_LT(page->Graph()->PointY(1), page->Graph()->height());
+}
+
 // --- Closing the program during a run -----------------------------------------------------------
 
 class CloseDuringRunTest : public DiagnosticPageTest {

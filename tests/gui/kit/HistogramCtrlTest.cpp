@@ -86,6 +86,38 @@ TEST_F(HistogramTest, SegmentsJoinAcrossTicks)
     EXPECT_EQ(At(right - 11, 20), kGreen);
 }
 
+TEST_F(HistogramTest, TheSecondLineKeepsItsOwnQueueAndColourUnderTheMainLine)
+{
+    const QRgb amber = qRgb(255, 176, 0);
+    graph.SetLinePen(1, QColor(amber), 1);
+
+    // Without values of its own the second line draws nothing.
+    graph.AddValue(100);
+    graph.Tick();
+    for (int y = 1; y < 100; ++y)
+        EXPECT_NE(At(right - 12, y), amber) << y;
+
+    // Values on each line average apart: main 100, second (80 + 60) / 2.
+    graph.AddValue(100);
+    graph.AddValue(80, 1);
+    graph.AddValue(60, 1);
+    graph.Tick();
+    EXPECT_EQ(graph.PointY(), 0);
+    EXPECT_EQ(graph.PointY(1), 30);
+    EXPECT_EQ(At(right - 11, 30), amber);
+    EXPECT_EQ(At(right - 11, 0), kGreen);
+
+    // Where both lines meet the main line is on top; both scroll together.
+    graph.AddValue(50);
+    graph.AddValue(50, 1);
+    graph.Tick();
+    EXPECT_EQ(At(right - 11, 50), kGreen);
+    EXPECT_EQ(At(right - 14 - 3, 30), amber);  // the last segment's start, scrolled left
+    graph.Tick();  // no values: both stay level
+    EXPECT_EQ(graph.PointY(1), 50);
+    EXPECT_EQ(At(right - 11, 50), kGreen);
+}
+
 TEST_F(HistogramTest, GridIsBackInPhaseAfterThirteenTicks)
 {
     const std::set<int> before = GridColumns(5);

@@ -93,6 +93,12 @@ TEST_F(BuildProcessorInfoTest, CapabilityFlagsAndSerialOfOtherProcessors)
     EXPECT_EQ(Fill().serialNumber, "");
 }
 
+TEST_F(BuildProcessorInfoTest, InvariantTimeStampCounterComesFromTheFirstProcessorsPowerLeaf)
+{
+    EXPECT_TRUE(Fill("intel-core-i7-2600.txt").invariantTsc);
+    EXPECT_FALSE(Fill("intel-pentium-4.txt").invariantTsc);
+}
+
 TEST_F(BuildProcessorInfoTest, WithoutCacheInformationTheNineCacheTextsStayEmpty)
 {
     const ProcessorInfo info = Fill("intel-pentium-mmx.txt");

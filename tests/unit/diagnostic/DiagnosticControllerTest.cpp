@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 using test::FakeClockMeter;
 using test::FakePriorities;
 using test::FakeScheduler;
+using test::FakeThermalSampler;
 using test::RecordingList;
 using test::RecordingProgress;
 using test::RecordingView;
@@ -66,6 +67,7 @@ protected:
             services.scheduler = &scheduler;
             services.clock = &clock;
             services.priorities = &priorities;
+            services.thermal = thermal;
             services.now = [this] { return start + scheduler.nowMs / 86'400'000.0; };
             services.spawn = spawn;
             controller = std::make_unique<DiagnosticController>(services);
@@ -165,6 +167,7 @@ protected:
     FakeScheduler scheduler;
     FakeClockMeter clock;
     FakePriorities priorities;
+    ThermalSampler* thermal = nullptr;
     ModuleThreads::Spawn spawn;
     OleDateTime start{2024, 5, 1, 22, 30, 0};
     std::unique_ptr<DiagnosticController> controller;
@@ -340,6 +343,52 @@ TEST_F(DiagnosticControllerTest, PerformanceIsTheCappedClockRatioAveragedByHalve
     EXPECT_NEAR(performance[2], (99.95 + 87.5) / 2, 1e-9);
     EXPECT_NEAR(performance[3], (99.95 + 87.5) / 4, 1e-9);
     EXPECT_EQ(clock.starts, 5);
+}
+
+TEST_F(DiagnosticControllerTest, EffectiveClockDrawsTheSecondLineAndLogsEachThrottlingEpisodeOnce)
+{
+    Enable({});
+    settings.TestingTime = 1.0;
+    FakeThermalSampler sampler;
+    thermal = &sampler;
+    auto at = [](double mhz, std::optional<double> celsius = std::nullopt) {
+        return std::optional<ThermalSample>(ThermalSample{{mhz, ClockSource::Cpufreq}, celsius});
+    };
+    // Start 3000; two ticks below 2700 make an episode; a late sample draws nothing; back at
+    // 2800 ends it; two more below start a second one.
+    sampler.samples = {at(3000, 61.0), at(2600, 70.5), at(2500), std::nullopt, at(2400), at(2800, 66.0),
+                       at(2000), at(2100)};
+    StartRun();
+    for (int tick = 0; tick < 8; ++tick)
+        Tick();
+
+    EXPECT_EQ(sampler.starts, 8);
+    EXPECT_EQ(view.With("clock"), (Strings{"clock 100", "clock 86", "clock 83", "clock 80", "clock 93", "clock 66",
+                                           "clock 70"}));
+    // Each clock value follows the tick's performance value, so both lines scroll together.
+    const auto first = std::find(view.calls.begin(), view.calls.end(), "clock 100");
+    ASSERT_NE(first, view.calls.begin());
+    EXPECT_EQ(first[-1].rfind("value ", 0), 0u);
+
+    std::vector<std::string> notes;
+    for (const auto& line : list.Lines())
+        if (line.text.rfind("Effective clock", 0) == 0)
+            notes.push_back(line.text);
+    EXPECT_EQ(notes, (Strings{"Effective clock 2500 MHz, 16.7% below its start value of 3000 MHz (cpufreq)",
+                              "Effective clock 2100 MHz, 30.0% below its start value of 3000 MHz (cpufreq)"}));
+    EXPECT_DOUBLE_EQ(state.Throttle.StartMhz(), 3000.0);
+    EXPECT_DOUBLE_EQ(state.Throttle.MinimumMhz(), 2000.0);
+    EXPECT_DOUBLE_EQ(state.Throttle.EndMhz(), 2100.0);
+    EXPECT_EQ(state.Throttle.MaximumCelsius(), std::optional<double>(70.5));
+
+    // A new run starts from nothing: its first sample is the new start value.
+    Controller().OnRunStop();
+    sampler.samples = {at(1800)};
+    StartRun();
+    Tick();
+    EXPECT_DOUBLE_EQ(state.Throttle.StartMhz(), 1800.0);
+    EXPECT_EQ(state.Throttle.MaximumCelsius(), std::nullopt);
+    EXPECT_EQ(view.With("clock").back(), "clock 100");
 }
 
 TEST_F(DiagnosticControllerTest, ARunWithoutModulesTicksUntilItsFinishAndSpansShowWholeHours)

@@ -4,6 +4,7 @@
 #include "core/diagnostic/DiagnosticView.h"
 #include "core/diagnostic/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
+#include "core/thermal/ThermalSampler.h"
 #include "platform/Priority.h"
 
 #include <deque>
@@ -85,6 +86,24 @@ public:
     }
 };
 
+// Effective-clock and temperature samples as the test scripts them, one per Read; a missing
+// entry (nullopt) is a sample not done in time. Reads nothing once the script is used up.
+class FakeThermalSampler : public ThermalSampler {
+public:
+    std::deque<std::optional<ThermalSample>> samples;
+    int starts = 0;
+
+    void Start() override { ++starts; }
+    std::optional<ThermalSample> Read() override
+    {
+        if (samples.empty())
+            return std::nullopt;
+        std::optional<ThermalSample> sample = samples.front();
+        samples.pop_front();
+        return sample;
+    }
+};
+
 // Priorities kept per thread; refuses what the system would refuse (unknown values).
 class FakePriorities : public PriorityControl {
 public:
@@ -156,6 +175,7 @@ public:
     void EndWaitMessage() override { calls.push_back("wait end"); }
     void SetGraphPeriod(int milliseconds) override { calls.push_back("period " + std::to_string(milliseconds)); }
     void AddGraphValue(std::uint32_t percent) override { calls.push_back("value " + std::to_string(percent)); }
+    void AddClockGraphValue(std::uint32_t percent) override { calls.push_back("clock " + std::to_string(percent)); }
     void ShowMessage(const std::string& text) override
     {
         calls.push_back("message " + text);

@@ -4,6 +4,7 @@
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace stovix {
@@ -149,6 +150,53 @@ TEST_F(CollectedReportTest, PrintedReportHasTheTitleAndLinesInOrder)
         EXPECT_EQ(report.lines[i].text, expected[i].text) << "line " << i;
         EXPECT_EQ(report.lines[i].value, expected[i].value) << "line " << i;
     }
+}
+
+TEST_F(CollectedReportTest, EffectiveClockTemperatureAndTheInvariantCounterAreReportedWhereKnown)
+{
+    using Kind = ReportLine::Kind;
+    auto linesOf = [](const Report& report) {
+        std::vector<std::string> lines;
+        for (const ReportLine& line : report.lines)
+            lines.push_back(line.kind == Kind::Rule ? "--" : line.text + line.value);
+        return lines;
+    };
+    const std::vector<std::string> plain = linesOf(DiagnosticReport::Collect(settings, state, cpu).ToReport("date"));
+
+    cpu.invariantTsc = true;
+    state.Throttle.Tick({3465.4, ClockSource::CycleCounter}, 58.0);
+    state.Throttle.Tick({2899.6, ClockSource::CycleCounter}, 81.34);
+    state.Throttle.Tick({3300.0, ClockSource::DependentChain}, std::nullopt);
+    const DiagnosticReport report = DiagnosticReport::Collect(settings, state, cpu);
+    EXPECT_TRUE(report.invariantTsc);
+    EXPECT_EQ(report.clockAtStart, "3465 MHz");
+    EXPECT_EQ(report.clockMinimum, "2900 MHz");
+    EXPECT_EQ(report.clockAtEnd, "3300 MHz");
+    EXPECT_EQ(report.clockSource, "cycle counter");  // the source of the start value
+    EXPECT_EQ(report.highestTemperature, "81.3 \u00b0C");
+    EXPECT_EQ(report.performance, "100.0 %");  // the time-stamp figure is untouched
+
+    // The printed report: the note right under the performance figure, the clock and temperature
+    // after the verdicts; everything else as without them.
+    std::vector<std::string> expected = plain;
+    const auto performance = std::find(expected.begin(), expected.end(), "CPU Performance: 100.0 %");
+    ASSERT_NE(performance, expected.end());
+    expected.insert(performance + 1, DiagnosticReport::kInvariantTscExplained);
+    expected.insert(expected.end() - 2, {"--", "Effective clock at start: 3465 MHz", "Effective clock minimum: 2900 MHz",
+                                         "Effective clock at end: 3300 MHz", "Effective clock source: cycle counter",
+                                         "Highest CPU temperature: 81.3 \u00b0C"});
+    EXPECT_EQ(linesOf(report.ToReport("date")), expected);
+
+    // Sensors without a clock, and a clock without sensors.
+    RunState onlySensors;
+    onlySensors.Throttle.Tick({}, 45.0);
+    const DiagnosticReport sensors = DiagnosticReport::Collect(settings, onlySensors, ProcessorInfo{});
+    EXPECT_FALSE(sensors.HasClock());
+    EXPECT_EQ(sensors.clockSource, "");
+    EXPECT_EQ(sensors.highestTemperature, "45.0 \u00b0C");
+    RunState onlyClock;
+    onlyClock.Throttle.Tick({1200.0, ClockSource::Cpufreq}, std::nullopt);
+    EXPECT_EQ(DiagnosticReport::Collect(settings, onlyClock, ProcessorInfo{}).highestTemperature, "");
 }
 
 TEST(DiagnosticReportTest, PrintDateHasMonthNameTwelveHourClockAndATrailingBlank)
