@@ -9,10 +9,14 @@ namespace stovix::cli {
 // 0 done, 1 the work failed (a module error, a damaged file), 2 bad usage.
 int RunCpuid(const std::vector<std::string>& words);
 int RunIdentity(const std::vector<std::string>& words);
+int RunBench(const std::vector<std::string>& words);
+int RunCert(const std::vector<std::string>& words);
 
 // Help texts.
 extern const char* const kProgramHelp;
 extern const char* const kCpuidHelp;
 extern const char* const kIdentityHelp;
+extern const char* const kBenchHelp;
+extern const char* const kCertHelp;
 
 }  // namespace stovix::cli

@@ -11,6 +11,9 @@ const char* const kProgramHelp =
     "Commands:\n"
     "  cpuid [--json] [--dump FILE]     what the CPUID tab and the Feature flags dialog show\n"
     "  identity [--json]                the four texts that bind a certificate to this computer\n"
+    "  bench [--precision N] [--sets LIST] [--json]\n"
+    "                                   the figures of the Benchmark tab\n"
+    "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
     "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
     "Exit status: 0 done, 1 the work failed, 2 bad usage.\n";
@@ -30,5 +33,27 @@ const char* const kIdentityHelp =
     "\n"
     "Prints the network address, volume serial, operating-system name and total memory that a\n"
     "certificate must match to validate on this computer.\n";
+
+const char* const kBenchHelp =
+    "Usage: stovix-cli bench [--precision 1|2|3] [--sets LIST] [--json]\n"
+    "\n"
+    "Runs the benchmarks of the Benchmark tab at real-time priority (where the system allows it)\n"
+    "and prints their figures in the tab's order; kernels that did not run show '-'. Progress goes\n"
+    "to standard error. Ctrl-C stops after the kernel under way and prints the figures so far; a\n"
+    "second Ctrl-C ends the program at once.\n"
+    "\n"
+    "  --precision N  1, 2 or 3 (low, medium, high accuracy) instead of the stored setting\n"
+    "  --sets LIST    comma-separated sets to run instead of the stored choice:\n"
+    "                 int, fp, mmx, sse, 3dnow, mem; sets this processor cannot run are skipped\n"
+    "  --json         print {\"figures\":{\"int_add\":N,...}}, null for a kernel that did not run\n";
+
+const char* const kCertHelp =
+    "Usage: stovix-cli cert show FILE [--json]\n"
+    "\n"
+    "Decrypts the certificate FILE and prints its fields, whether it was issued for this computer\n"
+    "and whether it is older than one month. A file that cannot be read or is not a whole\n"
+    "certificate is refused with exit status 1.\n"
+    "\n"
+    "  --json  print one JSON object instead of text\n";
 
 }  // namespace stovix::cli

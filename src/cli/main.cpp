@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     const std::map<std::string, Command> commands = {
         {"cpuid", {RunCpuid, kCpuidHelp}},
         {"identity", {RunIdentity, kIdentityHelp}},
+        {"bench", {RunBench, kBenchHelp}},
+        {"cert", {RunCert, kCertHelp}},
     };
 
     std::vector<std::string> words(argv + 1, argv + argc);

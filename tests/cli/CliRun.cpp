@@ -2,15 +2,56 @@
 
 #include "support/TempDir.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 extern char** environ;
 
 namespace stovix::test {
+namespace {
+
+std::vector<std::string> Environment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& change : changes)
+            replaced = replaced || change.rfind(name, 0) == 0;
+        if (!replaced)
+            entries.push_back(text);
+    }
+    entries.insert(entries.end(), changes.begin(), changes.end());
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int StatusOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
 
 CliResult RunCli(const std::vector<std::string>& arguments)
+{
+    return RunCli(arguments, {});
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& options)
 {
     TempDir io;
     const auto out = io / "out";
@@ -23,22 +64,48 @@ CliResult RunCli(const std::vector<std::string>& arguments)
 
     std::vector<std::string> words = {STOVIX_CLI};
     words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> environment = Environment(options.environment);
+    std::vector<char*> envp = Pointers(environment);
 
     CliResult result;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        bool ended = false;
+        if (!options.signalAfter.empty()) {
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!ended && ReadFile(err).find(options.signalAfter) == std::string::npos &&
+                   std::chrono::steady_clock::now() < giveUp) {
+                ended = waitpid(pid, &status, WNOHANG) == pid;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            if (!ended)
+                kill(pid, options.signal);
+        }
+        if (!ended)
+            waitpid(pid, &status, 0);
+        result.status = StatusOf(status);
     }
     posix_spawn_file_actions_destroy(&actions);
     result.out = ReadFile(out);
     result.err = ReadFile(err);
     return result;
+}
+
+CliOptions SettingsIn(const std::filesystem::path& folder)
+{
+    CliOptions options;
+    options.environment = {"STOVIX_CONFIG_DIR=" + folder.string()};
+    return options;
+}
+
+CliOptions SignalAfter(const std::string& text, int signal)
+{
+    CliOptions options;
+    options.signalAfter = text;
+    options.signal = signal;
+    return options;
 }
 
 }  // namespace stovix::test

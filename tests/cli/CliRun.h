@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,5 +14,21 @@ struct CliResult {
 
 // Runs stovix-cli with `arguments` and waits for it; standard output and error are captured.
 CliResult RunCli(const std::vector<std::string>& arguments);
+
+struct CliOptions {
+    // "NAME=value" entries that replace or add to this process's environment for the run.
+    std::vector<std::string> environment;
+    // When set: `signal` is sent to the program once its standard error holds `signalAfter`.
+    std::string signalAfter;
+    int signal = 0;
+};
+
+CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& options);
+
+// Options that give the program the settings stored in `folder` instead of the tests' shared ones.
+CliOptions SettingsIn(const std::filesystem::path& folder);
+
+// Options that send `signal` once standard error holds `text`.
+CliOptions SignalAfter(const std::string& text, int signal);
 
 }  // namespace stovix::test

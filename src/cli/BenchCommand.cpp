@@ -1,0 +1,254 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "cli/StoredSettings.h"
+#include "core/benchmark/BenchmarkRunner.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "core/settings/AppSettings.h"
+#include "core/strings/StringIds.h"
+#include "core/strings/StringTable.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+namespace stovix::cli {
+namespace {
+
+constexpr const char* kPrefix = "stovix-cli bench";
+
+// A set as the options name it, with the tab's group title and the unit of its figures.
+struct SetView {
+    BenchSet set;
+    const char* option;
+    const char* title;
+    const char* unit;
+    const char* needs;  // the instructions the set needs; nullptr for none
+};
+
+constexpr SetView kSets[] = {
+    {BenchSet::Integer, "int", "Integer benchmarks", "M instructions/s", nullptr},
+    {BenchSet::FloatingPoint, "fp", "Floating-point benchmarks", "M instructions/s", nullptr},
+    {BenchSet::Mmx, "mmx", "MMX/MMX+ benchmarks", "M instructions/s", "MMX"},
+    {BenchSet::Sse, "sse", "SSE/SSE2 benchmarks", "M instructions/s", "SSE"},
+    {BenchSet::ThreeDNow, "3dnow", "3DNow!/3DNow!+ benchmarks", "M instructions/s", "3DNow!"},
+    {BenchSet::Memory, "mem", "Memory benchmarks", "MB/s", nullptr},
+};
+
+const SetView& ViewOf(BenchSet set)
+{
+    return kSets[static_cast<int>(set)];
+}
+
+// Each kernel's JSON key and the caption the tab shows on its left, in the order of kBenchKernels.
+struct KernelView {
+    const char* name;
+    const char* key;
+    const char* caption;
+};
+
+constexpr const char* kAdd = "Addition .............";
+constexpr const char* kSub = "Subtraction .......";
+constexpr const char* kMul = "Multiplication .....";
+constexpr const char* kDiv = "Division .............";
+
+constexpr std::array<KernelView, kBenchKernelCount> kKernels = {{
+    {"BenchIntAdd", "int_add", kAdd},     {"BenchIntSub", "int_sub", kSub},
+    {"BenchIntMul", "int_mul", kMul},     {"BenchIntDiv", "int_div", kDiv},
+    {"BenchFpAdd", "fp_add", kAdd},       {"BenchFpSub", "fp_sub", kSub},
+    {"BenchFpMul", "fp_mul", kMul},       {"BenchFpDiv", "fp_div", kDiv},
+    {"BenchMmxAdd", "mmx_add", kAdd},     {"BenchMmxSub", "mmx_sub", kSub},
+    {"BenchMmxMul", "mmx_mul", kMul},
+    {"BenchSseAdd", "sse_add", kAdd},     {"BenchSseSub", "sse_sub", kSub},
+    {"BenchSseMul", "sse_mul", kMul},     {"BenchSseDiv", "sse_div", kDiv},
+    {"Bench3DNowAdd", "3dnow_add", kAdd}, {"Bench3DNowSub", "3dnow_sub", kSub},
+    {"Bench3DNowMul", "3dnow_mul", kMul}, {"Bench3DNowDiv", "3dnow_div", kDiv},
+    {"BenchMemRead", "mem_read", "Read ................."},
+    {"BenchMemWrite", "mem_write", "Write ................."},
+    {"BenchMemCopy", "mem_copy", "Copy ................."},
+    {"BenchMemMove", "mem_move", "Move ................"},
+}};
+
+constexpr bool ViewsFollowTheKernels()
+{
+    for (std::size_t i = 0; i < kBenchKernels.size(); ++i)
+        if (std::string_view(kKernels[i].name) != kBenchKernels[i].name)
+            return false;
+    return true;
+}
+static_assert(ViewsFollowTheKernels());
+
+std::size_t IndexOf(const BenchKernel& kernel)
+{
+    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
+}
+
+// The Precision setting's name; a stored value outside 1 to 3 makes the kernels run as at 1.
+int PrecisionNameId(int precision)
+{
+    switch (precision) {
+    case 2: return ids::kPrecisionMedium;
+    case 3: return ids::kPrecisionHigh;
+    default: return ids::kPrecisionLow;
+    }
+}
+
+using Figures = std::array<std::optional<std::int32_t>, kBenchKernelCount>;
+
+// The sets named by --sets, e.g. "int,fp,mem".
+std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
+{
+    std::array<bool, kBenchSetCount> sets{};
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = list.find(',', start);
+        const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool known = false;
+        for (const SetView& view : kSets) {
+            if (name == view.option) {
+                sets[static_cast<int>(view.set)] = true;
+                known = true;
+            }
+        }
+        if (!known)
+            throw UsageError{(name.empty() ? std::string("--sets has an empty set name")
+                                           : "unknown benchmark set '" + name + "'") +
+                             " (sets: int, fp, mmx, sse, 3dnow, mem)"};
+        if (comma == std::string::npos)
+            return sets;
+        start = comma + 1;
+    }
+}
+
+// The runner a signal stops; set only while a run is under way.
+std::atomic<BenchmarkRunner*> g_runner{nullptr};
+static_assert(std::atomic<BenchmarkRunner*>::is_always_lock_free);
+
+extern "C" void StopOnSignal(int)
+{
+    if (BenchmarkRunner* runner = g_runner.load())
+        runner->RequestStop();
+}
+
+// SIGINT and SIGTERM stop the run after the kernel under way; a second one ends the program at
+// once, as if no handler were installed.
+class StopSignals {
+public:
+    explicit StopSignals(BenchmarkRunner& runner)
+    {
+        g_runner.store(&runner);
+        struct sigaction action {};
+        action.sa_handler = StopOnSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &action, &m_oldInt);
+        sigaction(SIGTERM, &action, &m_oldTerm);
+    }
+    ~StopSignals()
+    {
+        sigaction(SIGINT, &m_oldInt, nullptr);
+        sigaction(SIGTERM, &m_oldTerm, nullptr);
+        g_runner.store(nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction m_oldInt {};
+    struct sigaction m_oldTerm {};
+};
+
+void PrintJson(const Figures& figures)
+{
+    JsonWriter json;
+    json.BeginObject().Key("figures").BeginObject();
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        json.Key(kKernels[i].key);
+        if (figures[i])
+            json.Int(*figures[i]);
+        else
+            json.Null();
+    }
+    json.EndObject().EndObject();
+    std::printf("%s\n", json.Text().c_str());
+}
+
+void PrintText(const Figures& figures)
+{
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        const BenchKernel& kernel = kBenchKernels[i];
+        const SetView& set = ViewOf(kernel.set);
+        if (i == 0 || kBenchKernels[i - 1].set != kernel.set)
+            std::printf("%s%s\n", i == 0 ? "" : "\n", set.title);
+        if (figures[i])
+            std::printf("  %-24s %10d %s\n", kKernels[i].caption, static_cast<int>(*figures[i]), set.unit);
+        else
+            std::printf("  %-24s %10s (not run)\n", kKernels[i].caption, "-");
+    }
+}
+
+}  // namespace
+
+int RunBench(const std::vector<std::string>& words)
+{
+    const Args args(words, {"json"}, {"precision", "sets"});
+    if (!args.Positional().empty())
+        throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
+    const std::optional<long> precision = args.Number("precision", 1, 3);
+    std::optional<std::array<bool, kBenchSetCount>> sets;
+    if (const auto list = args.Value("sets"))
+        sets = ParseSets(*list);
+
+    const Session session;
+    LoadStoredSettings(kPrefix);
+
+    // The options take the place of the stored choice; the processor still decides what it can run.
+    AppSettings settings = TheAppSettings();
+    if (precision)
+        settings.Precision = static_cast<std::int32_t>(*precision);
+    if (sets) {
+        settings.IntBench = (*sets)[static_cast<int>(BenchSet::Integer)];
+        settings.FPBench = (*sets)[static_cast<int>(BenchSet::FloatingPoint)];
+        settings.MMXBench = (*sets)[static_cast<int>(BenchSet::Mmx)];
+        settings.SSEBench = (*sets)[static_cast<int>(BenchSet::Sse)];
+        settings.ThreeDNowBench = (*sets)[static_cast<int>(BenchSet::ThreeDNow)];
+        settings.MemBench = (*sets)[static_cast<int>(BenchSet::Memory)];
+    }
+    const BenchmarkChoice choice = ChooseBenchmarks(settings, TheProcessorInfo());
+    if (sets) {
+        for (const SetView& view : kSets) {
+            if ((*sets)[static_cast<int>(view.set)] && !choice.Runs(view.set))
+                std::fprintf(stderr, "%s: the processor has no %s instructions; the %s set is skipped\n", kPrefix,
+                             view.needs ? view.needs : view.option, view.option);
+        }
+    }
+
+    const std::size_t total = KernelsToRun(choice).size();
+    std::fprintf(stderr, "Precision: %s\n", LoadString(PrecisionNameId(choice.precision)).c_str());
+    Figures figures;
+    std::size_t started = 0;
+    BenchmarkObserver observer;
+    observer.kernelStarting = [&](const BenchKernel& kernel) {
+        std::fprintf(stderr, "[%zu/%zu] %s\n", ++started, total, LoadString(kernel.stringId).c_str());
+    };
+    observer.figure = [&](const BenchKernel& kernel, std::int32_t figure) { figures[IndexOf(kernel)] = figure; };
+
+    BenchmarkRunner runner;
+    {
+        const StopSignals signals(runner);
+        runner.Run(choice, observer);
+    }
+    if (runner.StopRequested())
+        std::fprintf(stderr, "%s: stopped; the figures measured so far follow\n", kPrefix);
+
+    if (args.Has("json"))
+        PrintJson(figures);
+    else
+        PrintText(figures);
+    return 0;
+}
+
+}  // namespace stovix::cli

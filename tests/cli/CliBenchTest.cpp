@@ -1,0 +1,268 @@
+#include "cli/CliRun.h"
+#include "core/cpu/BuildProcessorInfo.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "support/TempDir.h"
+
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <regex>
+
+namespace stovix {
+namespace {
+
+using test::RunCli;
+
+// Every figure key, in the order the output must give them.
+const std::vector<std::string> kKeys = {
+    "int_add",   "int_sub",   "int_mul",   "int_div",   "fp_add",   "fp_sub",   "fp_mul",   "fp_div",
+    "mmx_add",   "mmx_sub",   "mmx_mul",   "sse_add",   "sse_sub",  "sse_mul",  "sse_div",  "3dnow_add",
+    "3dnow_sub", "3dnow_mul", "3dnow_div", "mem_read",  "mem_write", "mem_copy", "mem_move",
+};
+
+struct Figure {
+    std::string key;
+    std::optional<long> value;
+};
+
+// The figures of `{"figures":{...}}`, in their order; a failure when the text has another shape.
+std::vector<Figure> ParseFigures(const std::string& out)
+{
+    static const std::regex whole(R"(^\{"figures":\{(.*)\}\}\n$)");
+    static const std::regex entry(R"re("([a-z0-9_]+)":(null|-?[0-9]+)(,|$))re");
+    std::smatch match;
+    if (!std::regex_match(out, match, whole)) {
+        ADD_FAILURE() << "not a figures object: " << out;
+        return {};
+    }
+    const std::string body = match[1];
+    std::vector<Figure> figures;
+    std::size_t consumed = 0;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), entry); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(static_cast<std::size_t>(it->position()), consumed) << "stray text in " << body;
+        consumed = static_cast<std::size_t>(it->position() + it->length());
+        figures.push_back({(*it)[1], (*it)[2] == "null" ? std::nullopt : std::optional(std::stol((*it)[2]))});
+    }
+    EXPECT_EQ(consumed, body.size()) << body;
+    return figures;
+}
+
+bool InSets(const std::string& key, const std::vector<std::string>& sets)
+{
+    for (const std::string& set : sets)
+        if (key.rfind(set + "_", 0) == 0)
+            return true;
+    return false;
+}
+
+// Every key in order; a positive figure for the kernels of `ran`, null for all others.
+void ExpectFiguresOf(const std::string& out, const std::vector<std::string>& ran)
+{
+    const std::vector<Figure> figures = ParseFigures(out);
+    std::vector<std::string> keys;
+    for (const Figure& figure : figures)
+        keys.push_back(figure.key);
+    EXPECT_EQ(keys, kKeys);
+    for (const Figure& figure : figures) {
+        if (InSets(figure.key, ran)) {
+            EXPECT_TRUE(figure.value && *figure.value > 0) << figure.key << " in " << out;
+        } else {
+            EXPECT_FALSE(figure.value) << figure.key << " in " << out;
+        }
+    }
+}
+
+TEST(CliBench, JsonGivesTheFiguresOfTheSetsRunAndNullForTheRest)
+{
+    struct Case {
+        std::string sets;
+        std::vector<std::string> ran;
+    } cases[] = {
+        {"int", {"int"}},
+        {"fp,int", {"int", "fp"}},
+        {"int,int", {"int"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sets);
+        const auto result = RunCli({"bench", "--json", "--precision", "1", "--sets", c.sets});
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectFiguresOf(result.out, c.ran);
+    }
+}
+
+TEST(CliBench, TextGivesEachKernelUnderItsGroupWithProgressOnStandardError)
+{
+    const auto result = RunCli({"bench", "--precision=1", "--sets=int"});
+    ASSERT_EQ(result.status, 0) << result.err;
+
+    // One line per kernel in the tab's order: a figure and its unit, or "-" for one not run.
+    const std::regex measured(R"(  \S+ \.+ +[0-9]+ M instructions/s)");
+    const std::regex notRun(R"(  \S+ \.+ +- \(not run\))");
+    std::vector<std::string> lines;
+    std::istringstream text(result.out);
+    for (std::string line; std::getline(text, line);)
+        if (line.rfind("  ", 0) == 0)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), kKeys.size()) << result.out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], kKeys[i].rfind("int_", 0) == 0 ? measured : notRun))
+            << kKeys[i] << ": " << lines[i];
+    for (const char* title : {"Integer benchmarks", "Floating-point benchmarks", "MMX/MMX+ benchmarks",
+                              "SSE/SSE2 benchmarks", "3DNow!/3DNow!+ benchmarks", "Memory benchmarks"})
+        EXPECT_NE(result.out.find(std::string(title) + "\n"), std::string::npos) << title;
+    EXPECT_NE(result.out.find("  Read ................. "), std::string::npos);
+
+    EXPECT_EQ(result.out.find("Benchmarking"), std::string::npos);
+    std::size_t at = 0;
+    for (const char* step : {"[1/4] Benchmarking  Integer -> Addition", "[2/4] Benchmarking  Integer -> Subtraction",
+                             "[3/4] Benchmarking  Integer -> Multiplication", "[4/4] Benchmarking  Integer -> Division"}) {
+        at = result.err.find(step, at);
+        EXPECT_NE(at, std::string::npos) << step << " in order in\n" << result.err;
+    }
+}
+
+// A settings folder whose store holds the program's key with `values` (registry export lines).
+void WriteSettings(const test::TempDir& folder, const std::string& values)
+{
+    std::ofstream(folder / "registry.reg") << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
+                                           << values;
+}
+
+std::string StoredSets(bool intBench, bool fpBench, int precision)
+{
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "\"IntBench\"=dword:%08x\r\n\"FPBench\"=dword:%08x\r\n\"MMXBench\"=dword:00000000\r\n"
+                  "\"SSEBench\"=dword:00000000\r\n\"3DNowBench\"=dword:00000000\r\n\"MemBench\"=dword:00000000\r\n"
+                  "\"Precision\"=dword:%08x\r\n",
+                  intBench ? 1 : 0, fpBench ? 1 : 0, precision);
+    return text;
+}
+
+TEST(CliBench, StoredSettingsDecideWhatTheOptionsLeaveOpen)
+{
+    struct Case {
+        const char* name;
+        std::string stored;
+        std::vector<std::string> options;
+        std::vector<std::string> ran;
+        const char* precision;
+    } cases[] = {
+        {"stored only", StoredSets(true, false, 3), {}, {"int"}, "Precision: High accuracy/Low speed"},
+        {"precision given", StoredSets(true, false, 3), {"--precision", "1"}, {"int"}, "Precision: Low accuracy/High speed"},
+        {"sets given", StoredSets(false, true, 2), {"--sets", "int"}, {"int"}, "Precision: Medium accuracy/Medium speed"},
+        {"stored precision out of range", StoredSets(true, false, 9), {}, {"int"}, "Precision: Low accuracy/High speed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir config;
+        WriteSettings(config, c.stored);
+        std::vector<std::string> arguments = {"bench", "--json"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto result = RunCli(arguments, test::SettingsIn(config.Path()));
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectFiguresOf(result.out, c.ran);
+        EXPECT_NE(result.err.find(c.precision), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("registery"), std::string::npos) << "the settings were read: " << result.err;
+    }
+}
+
+TEST(CliBench, WithoutStoredSettingsTheDefaultsRunAndTheFailureIsTold)
+{
+    test::TempDir config;
+    const auto result = RunCli({"bench", "--json", "--sets", "int"},
+                               test::SettingsIn(config.Path()));
+    ASSERT_EQ(result.status, 0) << result.err;
+    ExpectFiguresOf(result.out, {"int"});
+    EXPECT_NE(result.err.find("stovix-cli bench: Error: Failed to open registery"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("Precision: Low accuracy/High speed"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(config / "registry.reg")) << "the settings are never written";
+}
+
+TEST(CliBench, SetsTheProcessorCannotRunAreSkippedAndSaidSo)
+{
+    BuildProcessorInfo({});
+    const ProcessorInfo& cpu = TheProcessorInfo();
+    const struct {
+        const char* set;
+        bool runs;
+    } sets[] = {{"mmx", cpu.hasMMX}, {"sse", cpu.sseUsable}, {"3dnow", cpu.has3DNow}};
+
+    const auto result = RunCli({"bench", "--json", "--sets", "mmx,sse,3dnow"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> ran;
+    for (const auto& set : sets) {
+        const std::string notice = std::string("the ") + set.set + " set is skipped";
+        EXPECT_EQ(result.err.find(notice) != std::string::npos, !set.runs) << set.set << "\n" << result.err;
+        if (set.runs)
+            ran.push_back(set.set);
+    }
+    ExpectFiguresOf(result.out, ran);
+}
+
+class CliBenchStop : public testing::TestWithParam<int> {};
+
+TEST_P(CliBenchStop, EndsAfterTheKernelUnderWayWithTheFiguresSoFar)
+{
+    // Once the second kernel has started the first one's figure is known; the whole run takes
+    // far longer than the signal needs to arrive.
+    const auto result = RunCli({"bench", "--json", "--precision", "3", "--sets", "int,fp,mem"},
+                               test::SignalAfter("[2/", GetParam()));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("stovix-cli bench: stopped"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("[11/"), std::string::npos) << result.err;
+
+    const std::vector<Figure> figures = ParseFigures(result.out);
+    ASSERT_EQ(figures.size(), kKeys.size()) << result.out;
+    EXPECT_TRUE(figures[0].value) << "the first kernel had finished: " << result.out;
+    EXPECT_FALSE(figures.back().value) << result.out;
+    // What ran is a leading part of the run order, without gaps.
+    bool gap = false;
+    for (const Figure& figure : figures) {
+        if (!InSets(figure.key, {"int", "fp", "mem"}))
+            continue;
+        EXPECT_FALSE(gap && figure.value) << figure.key << " measured after a kernel that was not: " << result.out;
+        gap = gap || !figure.value;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliBenchStop, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
+
+TEST(CliBench, BadOptionsAreRefusedBeforeAnythingRuns)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--precision", "0"}, "--precision takes a whole number from 1 to 3"},
+        {{"--precision", "4"}, "--precision takes a whole number from 1 to 3"},
+        {{"--precision", "high"}, "--precision takes a whole number from 1 to 3"},
+        {{"--precision", "2x"}, "--precision takes a whole number from 1 to 3"},
+        {{"--precision"}, "option --precision needs a value"},
+        {{"--sets", "int,x87"}, "unknown benchmark set 'x87'"},
+        {{"--sets", "INT"}, "unknown benchmark set 'INT'"},
+        {{"--sets", "int,,fp"}, "--sets has an empty set name"},
+        {{"--sets", ""}, "--sets has an empty set name"},
+        {{"--sets", "int,"}, "--sets has an empty set name"},
+        {{"--json=1"}, "unknown option --json=1"},
+        {{"--fast"}, "unknown option --fast"},
+        {{"now"}, "unexpected argument 'now'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"bench"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const auto result = RunCli(arguments);
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(std::string("stovix-cli bench: ") + c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Benchmarking"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace stovix
