@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/Json.h"
 #include "cli/Session.h"
+#include "cli/StopSignals.h"
 #include "cli/StoredSettings.h"
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/cpu/ProcessorInfo.h"
@@ -9,8 +10,6 @@
 #include "core/strings/StringIds.h"
 #include "core/strings/StringTable.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -123,44 +122,6 @@ std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
     }
 }
 
-// The runner a signal stops; set only while a run is under way.
-std::atomic<BenchmarkRunner*> g_runner{nullptr};
-static_assert(std::atomic<BenchmarkRunner*>::is_always_lock_free);
-
-extern "C" void StopOnSignal(int)
-{
-    if (BenchmarkRunner* runner = g_runner.load())
-        runner->RequestStop();
-}
-
-// SIGINT and SIGTERM stop the run after the kernel under way; a second one ends the program at
-// once, as if no handler were installed.
-class StopSignals {
-public:
-    explicit StopSignals(BenchmarkRunner& runner)
-    {
-        g_runner.store(&runner);
-        struct sigaction action {};
-        action.sa_handler = StopOnSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &action, &m_oldInt);
-        sigaction(SIGTERM, &action, &m_oldTerm);
-    }
-    ~StopSignals()
-    {
-        sigaction(SIGINT, &m_oldInt, nullptr);
-        sigaction(SIGTERM, &m_oldTerm, nullptr);
-        g_runner.store(nullptr);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-
-private:
-    struct sigaction m_oldInt {};
-    struct sigaction m_oldTerm {};
-};
-
 void PrintJson(const Figures& figures)
 {
     JsonWriter json;
@@ -238,7 +199,8 @@ int RunBench(const std::vector<std::string>& words)
 
     BenchmarkRunner runner;
     {
-        const StopSignals signals(runner);
+        const StopSignals signals([](void* context) { static_cast<BenchmarkRunner*>(context)->RequestStop(); },
+                                  &runner);
         runner.Run(choice, observer);
     }
     if (runner.StopRequested())

@@ -11,6 +11,7 @@ int RunCpuid(const std::vector<std::string>& words);
 int RunIdentity(const std::vector<std::string>& words);
 int RunBench(const std::vector<std::string>& words);
 int RunCert(const std::vector<std::string>& words);
+int RunDiagnose(const std::vector<std::string>& words);
 
 // Help texts.
 extern const char* const kProgramHelp;
@@ -18,5 +19,6 @@ extern const char* const kCpuidHelp;
 extern const char* const kIdentityHelp;
 extern const char* const kBenchHelp;
 extern const char* const kCertHelp;
+extern const char* const kDiagnoseHelp;
 
 }  // namespace stovix::cli

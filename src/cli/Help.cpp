@@ -14,6 +14,8 @@ const char* const kProgramHelp =
     "  bench [--precision N] [--sets LIST] [--json]\n"
     "                                   the figures of the Benchmark tab\n"
     "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
+    "  diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "                                   a diagnostic run and its results\n"
     "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
     "Exit status: 0 done, 1 the work failed, 2 bad usage.\n";
@@ -55,5 +57,22 @@ const char* const kCertHelp =
     "certificate is refused with exit status 1.\n"
     "\n"
     "  --json  print one JSON object instead of text\n";
+
+const char* const kDiagnoseHelp =
+    "Usage: stovix-cli diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "\n"
+    "Runs the diagnostic modules the mode enables until the testing time is over, with a progress\n"
+    "line on standard error (elapsed time, passes per module, performance, effective clock), then\n"
+    "prints the results of the results dialog. Ctrl-C or SIGTERM stops the run cleanly and still\n"
+    "prints the results; a second one ends the program at once.\n"
+    "\n"
+    "  --hours H     testing time in hours (a decimal number; 0 ends at the first tick)\n"
+    "  --minutes M   testing time in minutes\n"
+    "                without either: the testing time chosen in the window's options\n"
+    "  --mode MODE   smart, burn-in (the presets for this processor) or custom (the modules\n"
+    "                enabled in the options); without it: the mode chosen in the options\n"
+    "  --json        print the results as one JSON object\n"
+    "\n"
+    "Exit status: 0 every enabled module passed, 1 a module reported an error, 2 bad usage.\n";
 
 }  // namespace stovix::cli

@@ -30,7 +30,7 @@ private:
 
 void LoadStoredSettings(const std::string& prefix)
 {
-    BuildProcessorInfo({});
+    BuildProcessorInfo(MachineInfoSources());
     TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
     LogComment(ids::kReadingRegistry);
     StderrSettingsReporter reporter(prefix);

@@ -5,7 +5,7 @@
 namespace stovix::cli {
 
 // Fills the process's processor record and settings as the window's start-up does: the processor
-// is detected (without a clock estimate), the defaults for it are applied and the user's stored
+// is detected (with its clock and the system texts), the defaults for it are applied and the user's stored
 // settings are read over them. A failure to read them goes to standard error after `prefix`
 // (e.g. "stovix-cli bench") and to the log; the fields not read keep their defaults. The settings
 // are never written back: only the window saves them.

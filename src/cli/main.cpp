@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         {"identity", {RunIdentity, kIdentityHelp}},
         {"bench", {RunBench, kBenchHelp}},
         {"cert", {RunCert, kCertHelp}},
+        {"diagnose", {RunDiagnose, kDiagnoseHelp}},
     };
 
     std::vector<std::string> words(argv + 1, argv + argc);

@@ -2,6 +2,7 @@
 
 #include "core/cpu/CacheDecoding.h"
 #include "core/cpu/CacheTexts.h"
+#include "core/cpu/ClockSpeed.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/InvariantTsc.h"
 #include "core/cpu/ProcessorCode.h"
@@ -9,6 +10,7 @@
 #include "core/cpu/ProcessorName.h"
 #include "core/cpu/ProcessorQueries.h"
 #include "core/cpu/ProcessorSerial.h"
+#include "core/cpu/SysInfo.h"
 #include "core/log/EventLog.h"
 #include "core/strings/StringTable.h"
 
@@ -66,6 +68,18 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
     if (systemTexts)
         systemTexts(info.operatingSystem, info.totalMemory);
     ReleaseProcessors(set);
+}
+
+ProcessorInfoSources MachineInfoSources()
+{
+    ProcessorInfoSources sources;
+    sources.estimateClock = [] { return EstimateClockSpeed(); };
+    sources.systemTexts = [](std::string& os, std::string& memory) {
+        const SysInfo info;
+        os = info.OperatingSystem();
+        memory = info.TotalMemory();
+    };
+    return sources;
 }
 
 void BuildProcessorInfo(const ProcessorInfoSources& sources)

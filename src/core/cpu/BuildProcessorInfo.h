@@ -28,6 +28,9 @@ struct ProcessorInfoSources {
 void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionTests& tests,
                        const SystemTextsSource& systemTexts);
 
+// This machine's: EstimateClockSpeed, and the texts of SysInfo.
+ProcessorInfoSources MachineInfoSources();
+
 // The start-up step: fills the process's record from this machine.
 void BuildProcessorInfo(const ProcessorInfoSources& sources);
 

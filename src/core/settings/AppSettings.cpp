@@ -252,6 +252,23 @@ void AppSettings::SetTestingTime(int hours)
     TestingTime = static_cast<double>(hours) / 24.0;
 }
 
+int AppSettings::ChosenTestingHours() const
+{
+    if (TimeSet == kManualTimeSet)
+        return TimeManualHrs;
+    return HoursOfTimeSet(TimeSet).value_or(6);  // 0 at the first start: the window picks 6 hours
+}
+
+std::optional<int> HoursOfTimeSet(std::int32_t timeSet)
+{
+    switch (timeSet) {
+    case 1: return 3;
+    case 2: return 6;
+    case 3: return 12;
+    default: return std::nullopt;
+    }
+}
+
 AppSettings& TheAppSettings()
 {
     static AppSettings settings;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stovix {
@@ -86,9 +87,16 @@ struct AppSettings {
 
     // TestingTime from whole hours.
     void SetTestingTime(int hours);
+    // The hours of a run as TimeSet and TimeManualHrs choose them; 6 before any choice was made.
+    int ChosenTestingHours() const;
 
     friend bool operator==(const AppSettings&, const AppSettings&) = default;
 };
+
+// The testing-time choices of TimeSet: 1 = 3 hours, 2 = 6 hours, 3 = 12 hours, 4 = manual (no
+// fixed hours; TimeManualHrs holds them).
+inline constexpr std::int32_t kManualTimeSet = 4;
+std::optional<int> HoursOfTimeSet(std::int32_t timeSet);
 
 // The process's record, all zero and empty until start-up fills it.
 AppSettings& TheAppSettings();

@@ -2,9 +2,7 @@
 
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/BuildProcessorInfo.h"
-#include "core/cpu/ClockSpeed.h"
 #include "core/cpu/ProcessorInfo.h"
-#include "core/cpu/SysInfo.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/CertificateKeySetting.h"
 #include "platform/CRand.h"
@@ -79,14 +77,7 @@ void CStovixApp::StartupWork()
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
     TakeMachineIdentity();
-    ProcessorInfoSources sources;
-    sources.estimateClock = [] { return EstimateClockSpeed(); };
-    sources.systemTexts = [](std::string& os, std::string& memory) {
-        const SysInfo info;
-        os = info.OperatingSystem();
-        memory = info.TotalMemory();
-    };
-    BuildProcessorInfo(sources);  // logs "Detecting processor(s)" and the cache step
+    BuildProcessorInfo(MachineInfoSources());  // logs "Detecting processor(s)" and the cache step
     TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
 
     LogComment(ids::kReadingRegistry);

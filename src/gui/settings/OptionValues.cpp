@@ -53,16 +53,6 @@ int UsableProcessorBoxes(int availableProcessors)
     return availableProcessors >= 1 && availableProcessors <= kMaxProcessorBoxes ? availableProcessors : 0;
 }
 
-std::optional<int> HoursOfTimeSet(std::int32_t timeSet)
-{
-    switch (timeSet) {
-    case 1: return 3;
-    case 2: return 6;
-    case 3: return 12;
-    default: return std::nullopt;
-    }
-}
-
 std::int32_t HoursFromText(std::string_view text)
 {
     std::int32_t hours = 0;

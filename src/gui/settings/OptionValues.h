@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/AppSettings.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -28,9 +30,9 @@ std::optional<std::int32_t> ThreadPriorityAt(int position);
 // them up to four, none when the count is 0 or above four.
 int UsableProcessorBoxes(int availableProcessors);
 
-// The testing-time choices: 1 = 3 hours, 2 = 6 hours, 3 = 12 hours, 4 = manual (no fixed hours).
-inline constexpr std::int32_t kManualTimeSet = 4;
-std::optional<int> HoursOfTimeSet(std::int32_t timeSet);
+// The testing-time choices (core/settings/AppSettings.h).
+using stovix::HoursOfTimeSet;
+using stovix::kManualTimeSet;
 
 // The hours box: digits read as a decimal number; anything else (also a number too large) is 0.
 std::int32_t HoursFromText(std::string_view text);

@@ -1,0 +1,251 @@
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/ConsoleRunView.h"
+#include "cli/Json.h"
+#include "cli/Session.h"
+#include "cli/StopSignals.h"
+#include "cli/StoredSettings.h"
+#include "cli/TerminalScheduler.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/ClockMeter.h"
+#include "core/diagnostic/DiagnosticController.h"
+#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
+#include "core/report/DiagnosticReport.h"
+#include "core/settings/AppSettings.h"
+#include "core/thermal/ThermalSampler.h"
+
+#include <atomic>
+#include <chrono>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+
+namespace stovix::cli {
+namespace {
+
+constexpr const char* kPrefix = "stovix-cli diagnose";
+constexpr double kMaxHours = 10'000.0;
+
+// Without a terminal (a log file, a pipe) the progress line comes once a minute, not every tick.
+constexpr int kTicksPerLoggedLine = 30;
+
+// Test hook: "short" shortens the Memory and Quick Sort passes to milliseconds; "wrong=SLOT" makes
+// that slot's first known-answer check of every pass see a wrong value, so tests can see a module
+// error end the run. Unset in normal use.
+constexpr const char* kTestHooksVariable = "STOVIX_CLI_TEST_HOOKS";
+
+void ApplyTestHooks()
+{
+    const char* hooks = std::getenv(kTestHooksVariable);
+    if (!hooks)
+        return;
+    std::string_view rest(hooks);
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (item == "short") {
+            TheModuleTestHooks().memorySweeps = 1;
+            TheModuleTestHooks().quickSortElements = 2000;
+        } else if (item.starts_with("wrong=")) {
+            int slot = -1;
+            std::from_chars(item.data() + 6, item.data() + item.size(), slot);
+            if (slot >= 0 && slot < kModuleSlotCount)
+                TheModuleTestHooks().wrongResultAt[static_cast<std::size_t>(slot)] = 1;
+        }
+    }
+}
+
+// Hours as a decimal number, e.g. "1.5".
+std::optional<double> Hours(const Args& args, const std::string& name, double perHour)
+{
+    const std::optional<std::string> text = args.Value(name);
+    if (!text)
+        return std::nullopt;
+    double value = -1.0;
+    const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+    const double hours = value / perHour;
+    if (error != std::errc() || end != text->data() + text->size() || !(hours >= 0.0) || hours > kMaxHours)
+        throw UsageError{"--" + name + " takes a number from 0 to " + std::to_string(static_cast<long>(kMaxHours * perHour))};
+    return hours;
+}
+
+// The modules a mode enables, as the options page applies the mode.
+void ApplyMode(AppSettings& settings, const std::optional<std::string>& mode, const ProcessorInfo& cpu)
+{
+    if (mode) {
+        settings.SmartMode = *mode == "smart";
+        settings.BurnInMode = *mode == "burn-in";
+    }
+    if (settings.SmartMode)
+        settings.ApplySmartPreset(cpu);
+    else if (settings.BurnInMode)
+        settings.ApplyBurnInPreset(cpu);
+}
+
+std::vector<const ModuleSlot*> EnabledModules(const AppSettings& settings)
+{
+    std::vector<const ModuleSlot*> modules;
+    for (int slot : kTestedSlots)
+        if (settings.Modules[slot].Enabled != 0)
+            modules.push_back(&kModuleSlots[slot]);
+    return modules;
+}
+
+std::string ProgressLine(const ConsoleRunView& view, const RunState& state,
+                         const std::vector<const ModuleSlot*>& modules)
+{
+    std::string line = "elapsed " + view.ElapsedText() + " | passes:";
+    for (std::size_t i = 0; i < modules.size(); ++i)
+        line += (i == 0 ? " " : ", ") + std::string(modules[i]->name) + " " +
+                std::to_string(view.Passes(modules[i]->slot));
+    if (modules.empty())
+        line += " none";
+    char figures[96];
+    std::snprintf(figures, sizeof figures, " | performance %.1f %%", state.Performance);
+    line += figures;
+    if (state.Throttle.HasClock()) {
+        std::snprintf(figures, sizeof figures, " | clock %.0f MHz", state.Throttle.EndMhz());
+        line += figures;
+    }
+    return line;
+}
+
+bool Failed(const std::string& verdict)
+{
+    return verdict == DiagnosticReport::kError || verdict == DiagnosticReport::kException;
+}
+
+void PrintJson(const DiagnosticReport& report, bool passed)
+{
+    JsonWriter json;
+    json.BeginObject()
+        .Key("cpu").String(report.cpu)
+        .Key("speed").String(report.speed)
+        .Key("memory").String(report.memory)
+        .Key("started_at").String(report.startedAt)
+        .Key("ran_for").String(report.ranFor)
+        .Key("cpu_performance").String(report.performance)
+        .Key("invariant_tsc").Bool(report.invariantTsc)
+        .Key("modules").BeginObject();
+    for (const ModuleSlot& slot : kModuleSlots)
+        json.Key(slot.name).String(report.verdicts[slot.slot]);
+    json.EndObject().Key("effective_clock");
+    if (report.HasClock()) {
+        json.BeginObject()
+            .Key("start").String(report.clockAtStart)
+            .Key("minimum").String(report.clockMinimum)
+            .Key("end").String(report.clockAtEnd)
+            .Key("source").String(report.clockSource)
+            .EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("highest_temperature");
+    if (report.highestTemperature.empty())
+        json.Null();
+    else
+        json.String(report.highestTemperature);
+    json.Key("passed").Bool(passed).EndObject();
+    std::printf("%s\n", json.Text().c_str());
+}
+
+}  // namespace
+
+int RunDiagnose(const std::vector<std::string>& words)
+{
+    const Args args(words, {"json"}, {"hours", "minutes", "mode"});
+    if (!args.Positional().empty())
+        throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
+    if (args.Has("hours") && args.Has("minutes"))
+        throw UsageError{"--hours and --minutes exclude each other"};
+    std::optional<double> hours = Hours(args, "hours", 1.0);
+    if (!hours)
+        hours = Hours(args, "minutes", 60.0);
+    const std::optional<std::string> mode = args.Value("mode");
+    if (mode && *mode != "smart" && *mode != "burn-in" && *mode != "custom")
+        throw UsageError{"unknown mode '" + *mode + "' (modes: smart, burn-in, custom)"};
+
+    const Session session;
+    LoadStoredSettings(kPrefix);
+    ApplyTestHooks();
+    AppSettings settings = TheAppSettings();
+    ApplyMode(settings, mode, TheProcessorInfo());
+    settings.TestingTime = hours ? *hours / 24.0 : settings.ChosenTestingHours() / 24.0;
+    const std::vector<const ModuleSlot*> modules = EnabledModules(settings);
+
+    RunState& state = TheRunState();
+    ConsoleRunView view(kPrefix);
+    TerminalScheduler scheduler;
+    const std::unique_ptr<ClockMeter> clock = MakeTscClockMeter();
+    const std::unique_ptr<ThermalSampler> thermal = MakeThreadThermalSampler();
+    DiagnosticServices services;
+    services.state = &state;
+    services.settings = &settings;
+    services.log = &EventLog::Instance();
+    services.view = &view;
+    services.progress = &view;
+    services.scheduler = &scheduler;
+    services.clock = clock.get();
+    services.priorities = &SystemPriorities();
+    services.thermal = thermal.get();
+    DiagnosticController controller(services);
+
+    std::atomic<bool> stopSignalled{false};
+    bool stopTaken = false;
+    bool started = false;
+    int ticksShown = 0;
+    {
+        const StopSignals signals([](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
+                                  &stopSignalled);
+        controller.OnRunStop();
+        scheduler.RunUntil([&] { return !state.Running; }, [&] {
+            if (stopSignalled.load() && !stopTaken) {
+                stopTaken = true;
+                view.Say(std::string(kPrefix) + ": stopping at the user's request");
+                controller.OnRunStop();
+            }
+            if (!started && scheduler.Ticking()) {
+                started = true;
+                std::string names;
+                for (const ModuleSlot* module : modules)
+                    names += (names.empty() ? "" : ", ") + std::string(module->name);
+                view.Say("Diagnostic running until " + state.FinishTime.Format("%H:%M:%S") + ": " +
+                         (names.empty() ? std::string("no modules enabled") : names));
+            }
+            if (view.Ticks() != ticksShown) {
+                ticksShown = view.Ticks();
+                if (view.Ticks() == 1 || view.Ticks() % kTicksPerLoggedLine == 0 || view.Terminal())
+                    view.Progress(ProgressLine(view, state, modules));
+            }
+        });
+        // The module threads finish the pass under way and log their end; the log's end banner
+        // comes after them.
+        controller.Shutdown();
+        while (!controller.ThreadsEnded())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        controller.JoinThreads();
+    }
+
+    if (!started && !stopTaken) {
+        view.Say(std::string(kPrefix) + ": the module threads could not be started");
+        return 1;
+    }
+    const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
+    bool passed = true;
+    for (const ModuleSlot* module : modules)
+        passed = passed && !Failed(report.verdicts[module->slot]);
+    if (args.Has("json"))
+        PrintJson(report, passed);
+    else
+        std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
+    return passed ? 0 : 1;
+}
+
+}  // namespace stovix::cli

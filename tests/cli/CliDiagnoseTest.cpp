@@ -1,0 +1,173 @@
+#include "cli/CliRun.h"
+#include "core/diagnostic/ModuleSlot.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace stovix {
+namespace {
+
+using test::CliOptions;
+using test::CliResult;
+using test::RunCli;
+
+// The modules' passes shortened to milliseconds, and optionally a slot whose check fails.
+CliOptions Hooks(const std::string& hooks, CliOptions options = {})
+{
+    options.environment.push_back("STOVIX_CLI_TEST_HOOKS=" + hooks);
+    return options;
+}
+
+std::string JsonText(const std::string& json, const std::string& key)
+{
+    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
+    std::smatch match;
+    return std::regex_search(json, match, pattern) ? match[1].str() : std::string("<missing>");
+}
+
+bool JsonPassed(const CliResult& result)
+{
+    EXPECT_TRUE(result.out.find("\"passed\":true}") != std::string::npos ||
+                result.out.find("\"passed\":false}") != std::string::npos)
+        << result.out;
+    return result.out.find("\"passed\":true}") != std::string::npos;
+}
+
+// The event numbers of the log's last run, in order, and whether its end banner closes it.
+struct LoggedRun {
+    std::vector<int> numbers;
+    bool endsWithBanner = false;
+};
+
+LoggedRun LastLoggedRun()
+{
+    const std::string log = test::ReadFile(paths::LogFilePath());
+    const std::size_t start = log.rfind("* Started at ");
+    LoggedRun run;
+    std::istringstream lines(log.substr(start == std::string::npos ? 0 : start));
+    std::string line;
+    std::string last;
+    while (std::getline(lines, line)) {
+        if (line.size() > 8 && line[6] == '|' && std::isdigit(static_cast<unsigned char>(line[8])))
+            run.numbers.push_back(std::stoi(line.substr(8, 4)));
+        if (!line.empty() && line != "\r")
+            last = line;
+    }
+    run.endsWithBanner = last.find("* Ended at ") != std::string::npos;
+    return run;
+}
+
+std::ptrdiff_t PositionOf(const std::vector<int>& numbers, int number)
+{
+    const auto at = std::find(numbers.begin(), numbers.end(), number);
+    return at == numbers.end() ? -1 : at - numbers.begin();
+}
+
+TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
+{
+    const CliResult json = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json"}, Hooks("short"));
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(JsonPassed(json));
+    for (int slot : kTestedSlots)
+        EXPECT_EQ(JsonText(json.out, kModuleSlots[slot].name), "Passed") << kModuleSlots[slot].name;
+    EXPECT_EQ(JsonText(json.out, "Chipset"), "Not Available in Lite Edition");
+    EXPECT_TRUE(std::regex_match(JsonText(json.out, "ran_for"), std::regex("00:00:0[2-6]"))) << json.out;
+    EXPECT_TRUE(std::regex_match(JsonText(json.out, "speed"), std::regex("[0-9]+\\.[0-9]{2} MHz"))) << json.out;
+    EXPECT_NE(json.err.find("stovix-cli diagnose: Testing is finished"), std::string::npos) << json.err;
+    EXPECT_NE(json.err.find("Diagnostic running until "), std::string::npos) << json.err;
+    EXPECT_TRUE(std::regex_search(json.err, std::regex("elapsed 00:00:0[2-6] \\| passes: Complex Matrix [0-9]+, ")))
+        << json.err;
+
+    // The text form is the printed report.
+    const CliResult text = RunCli({"diagnose", "--hours", "0", "--mode", "smart"}, Hooks("short"));
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Diagnostic Results..."), std::string::npos) << text.out;
+    EXPECT_TRUE(std::regex_search(text.out, std::regex("\nQuick Sort: +\\.+ Passed\n"))) << text.out;
+}
+
+TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdict)
+{
+    struct Case {
+        int slot;
+        const char* message;
+    } cases[] = {
+        {2, "stovix-cli diagnose: Error: QSort test failed"},
+        {9, "stovix-cli diagnose: Error: MMX Failed"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = kModuleSlots[c.slot].name;
+        SCOPED_TRACE(name);
+        const CliResult result = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--json"},
+                                        Hooks("short,wrong=" + std::to_string(c.slot)));
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_FALSE(JsonPassed(result));
+        EXPECT_EQ(JsonText(result.out, name), "Error occured in module") << result.out;
+        EXPECT_EQ(JsonText(result.out, "Prime Test"), "Passed") << result.out;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
+    }
+}
+
+class CliDiagnoseStop : public testing::TestWithParam<int> {};
+
+TEST_P(CliDiagnoseStop, StopsTheRunCleanlyAndStillPrintsTheResults)
+{
+    CliOptions options = Hooks("short", test::SignalAfter("Diagnostic running until", GetParam()));
+    const CliResult result = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--json"}, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(JsonPassed(result));
+    EXPECT_NE(result.err.find("stopping at the user's request"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
+    EXPECT_EQ(JsonText(result.out, "Memory"), "Passed") << result.out;
+
+    // The stop routine's end, then every module's end string, then the end banner last.
+    const LoggedRun run = LastLoggedRun();
+    const std::ptrdiff_t ended = PositionOf(run.numbers, 6050);
+    ASSERT_GE(ended, 0);
+    for (int slot : kTestedSlots) {
+        SCOPED_TRACE(kModuleSlots[slot].name);
+        EXPECT_GE(PositionOf(run.numbers, kModuleSlots[slot].startString), 0);
+        EXPECT_GT(PositionOf(run.numbers, kModuleSlots[slot].endString), ended);
+    }
+    EXPECT_TRUE(run.endsWithBanner);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliDiagnoseStop, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
+                         });
+
+TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--hours", "-1"}, "--hours takes a number from 0 to 10000"},
+        {{"--hours", "six"}, "--hours takes a number from 0 to 10000"},
+        {{"--hours", "nan"}, "--hours takes a number from 0 to 10000"},
+        {{"--hours", "10001"}, "--hours takes a number from 0 to 10000"},
+        {{"--minutes", "1e9"}, "--minutes takes a number from 0 to 600000"},
+        {{"--hours", "1", "--minutes", "5"}, "--hours and --minutes exclude each other"},
+        {{"--mode", "fast"}, "unknown mode 'fast' (modes: smart, burn-in, custom)"},
+        {{"--hours"}, "option --hours needs a value"},
+        {{"now"}, "unexpected argument 'now'"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"diagnose"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const CliResult result = RunCli(arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.err.find("Preparing"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+}  // namespace
+}  // namespace stovix
