@@ -58,7 +58,7 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     for (int row = 0; row < 5; ++row)
         if (!thermal[row]->empty())
             thermalRows.push_back(row);
-    const int extra = thermalRows.empty() ? 0 : 16 + 10 * static_cast<int>(thermalRows.size());
+    const int extra = thermalRows.empty() ? 0 : 18 + 10 * static_cast<int>(thermalRows.size());
     setFixedSize(units.ToPixels(208, 235 + extra));
 
     auto* group = new QGroupBox(QStringLiteral("Stovix Pro 3.3 Lite Edition"), this);
@@ -105,7 +105,11 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     }
 
     if (!thermalRows.empty()) {
-        auto* clockGroup = new QGroupBox(QStringLiteral("Effective clock and temperature"), this);
+        const bool temperature = !m_results.highestTemperature.empty();
+        auto* clockGroup = new QGroupBox(!m_results.HasClock() ? QStringLiteral("Temperature")
+                                         : temperature        ? QStringLiteral("Effective clock and temperature")
+                                                              : QStringLiteral("Effective clock"),
+                                         this);
         units.Place(clockGroup, 4, 208, 200, extra - 2);
         int y = 220;
         for (int row : thermalRows) {

@@ -9,6 +9,7 @@
 #include "gui/print/Printer.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -130,10 +131,11 @@ TEST_F(DiagnosticResultDlgTest, EffectiveClockRowsAndTheInvariantMarkAppearOnlyW
         bool invariant;
         const char* temperature;
         std::vector<int> rows;  // the value fields shown
+        const char* group;
     };
     const Case cases[] = {
-        {"clock and sensor", true, "71.5 \u00b0C", {1401, 1402, 1403, 1404, 1405}},
-        {"clock without sensor", false, "", {1401, 1402, 1403, 1404}},
+        {"clock and sensor", true, "71.5 \u00b0C", {1401, 1402, 1403, 1404, 1405}, "Effective clock and temperature"},
+        {"clock without sensor", false, "", {1401, 1402, 1403, 1404}, "Effective clock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +147,9 @@ TEST_F(DiagnosticResultDlgTest, EffectiveClockRowsAndTheInvariantMarkAppearOnlyW
         results.clockSource = "cycle counter";
         results.highestTemperature = c.temperature;
         CDiagnosticResultDlg withClock(results);
+        const auto groups = withClock.findChildren<QGroupBox*>();
+        ASSERT_EQ(groups.size(), 2);
+        EXPECT_EQ(groups[1]->title().toStdString(), c.group);
 
         const std::map<int, std::string> texts = {{1401, "3465 MHz"}, {1402, "2900 MHz"}, {1403, "3300 MHz"},
                                                   {1404, "cycle counter"}, {1405, c.temperature}};
