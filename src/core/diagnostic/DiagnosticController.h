@@ -36,9 +36,10 @@ struct DiagnosticServices {
 };
 
 // The diagnostic run: Run and Stop, the two-second tick (error check, elapsed time, finish check,
-// performance sample, with the effective clock and temperature beside it), the stop routine, priorities raised for the run and restored after it,
-// and the module threads. Lives on the user-interface thread and never blocks it: the pauses and
-// the one-second clock measurements are delayed steps of the scheduler.
+// performance sample, with the effective clock and temperature beside it), the stop routine,
+// priorities raised for the run and restored after it, and the module threads. Lives on the
+// user-interface thread and never blocks it: the pauses and the one-second clock measurements are
+// delayed steps of the scheduler; the effective clock is measured on a helper of the sampler.
 //
 // While such a step is pending (the preparation of a run, the sample of a tick) the thread is, as
 // far as the run goes, busy: a press of the button or a tick that arrives meanwhile is taken when
