@@ -1,5 +1,5 @@
 // How long one effective-clock measurement and one temperature reading take (each tick of a
-// diagnostic run does both on the user-interface thread; the aim is well under 20 ms together).
+// diagnostic run does both on the sampler's helper thread; the aim is well under 20 ms together).
 // The chain source is also benchmarked on its own, whatever source this machine offers.
 
 #include "core/thermal/CpuTemperature.h"
@@ -11,9 +11,9 @@ namespace {
 
 using namespace stovix;
 
-void BM_EffectiveClockMeasure(benchmark::State& state)
+// Measures with `meter` in the timed loop; the label names its source, the counter the last figure.
+void Measure(benchmark::State& state, const EffectiveClockMeter& meter)
 {
-    const EffectiveClockMeter meter;
     double mhz = 0.0;
     for (auto _ : state) {
         const EffectiveClock clock = meter.Measure();
@@ -23,6 +23,11 @@ void BM_EffectiveClockMeasure(benchmark::State& state)
     state.SetLabel(ClockSourceText(meter.Source()));
     state.counters["MHz"] = mhz;
 }
+
+void BM_EffectiveClockMeasure(benchmark::State& state)
+{
+    Measure(state, EffectiveClockMeter());
+}
 BENCHMARK(BM_EffectiveClockMeasure)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EffectiveClockMeasureChainOnly(benchmark::State& state)
@@ -30,15 +35,7 @@ void BM_EffectiveClockMeasureChainOnly(benchmark::State& state)
     EffectiveClockProbes probes = SystemEffectiveClockProbes();
     probes.countChainCycles = nullptr;
     probes.sysRoot = "/nonexistent";
-    const EffectiveClockMeter meter(probes);
-    double mhz = 0.0;
-    for (auto _ : state) {
-        const EffectiveClock clock = meter.Measure();
-        benchmark::DoNotOptimize(clock);
-        mhz = clock.mhz;
-    }
-    state.SetLabel(ClockSourceText(meter.Source()));
-    state.counters["MHz"] = mhz;
+    Measure(state, EffectiveClockMeter(probes));
 }
 BENCHMARK(BM_EffectiveClockMeasureChainOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -85,16 +85,6 @@ std::size_t IndexOf(const BenchKernel& kernel)
     return static_cast<std::size_t>(&kernel - kBenchKernels.data());
 }
 
-// The Precision setting's name; a stored value outside 1 to 3 makes the kernels run as at 1.
-int PrecisionNameId(int precision)
-{
-    switch (precision) {
-    case 2: return ids::kPrecisionMedium;
-    case 3: return ids::kPrecisionHigh;
-    default: return ids::kPrecisionLow;
-    }
-}
-
 using Figures = std::array<std::optional<std::int32_t>, kBenchKernelCount>;
 
 // The sets named by --sets, e.g. "int,fp,mem".
@@ -188,7 +178,9 @@ int RunBench(const std::vector<std::string>& words)
     }
 
     const std::size_t total = KernelsToRun(choice).size();
-    std::fprintf(stderr, "Precision: %s\n", LoadString(PrecisionNameId(choice.precision)).c_str());
+    // A stored value outside 1 to 3 makes the kernels run as at 1.
+    const int precisionName = PrecisionStringId(choice.precision);
+    std::fprintf(stderr, "Precision: %s\n", LoadString(precisionName ? precisionName : ids::kPrecisionLow).c_str());
     Figures figures;
     std::size_t started = 0;
     BenchmarkObserver observer;

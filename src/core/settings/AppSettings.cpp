@@ -4,6 +4,7 @@
 #include "core/log/EventLog.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingsReporter.h"
+#include "core/strings/StringIds.h"
 #include "core/strings/StringTable.h"
 #include "platform/RegistryStore.h"
 
@@ -266,6 +267,16 @@ std::optional<int> HoursOfTimeSet(std::int32_t timeSet)
     case 2: return 6;
     case 3: return 12;
     default: return std::nullopt;
+    }
+}
+
+int PrecisionStringId(std::int32_t precision)
+{
+    switch (precision) {
+    case 1: return ids::kPrecisionLow;
+    case 2: return ids::kPrecisionMedium;
+    case 3: return ids::kPrecisionHigh;
+    default: return 0;
     }
 }
 

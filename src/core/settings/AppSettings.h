@@ -98,6 +98,10 @@ struct AppSettings {
 inline constexpr std::int32_t kManualTimeSet = 4;
 std::optional<int> HoursOfTimeSet(std::int32_t timeSet);
 
+// String id of the benchmark-precision text ("Low", "Medium", "High"), or 0 for a precision
+// without one.
+int PrecisionStringId(std::int32_t precision);
+
 // The process's record, all zero and empty until start-up fills it.
 AppSettings& TheAppSettings();
 

@@ -1,7 +1,5 @@
 #include "gui/settings/OptionValues.h"
 
-#include "core/strings/StringIds.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -75,16 +73,6 @@ std::optional<std::int32_t> DialogInteger(std::string_view text)
     if (text.empty() || error != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-int PrecisionStringId(std::int32_t precision)
-{
-    switch (precision) {
-    case 1: return ids::kPrecisionLow;
-    case 2: return ids::kPrecisionMedium;
-    case 3: return ids::kPrecisionHigh;
-    default: return 0;
-    }
 }
 
 }  // namespace stovix::options

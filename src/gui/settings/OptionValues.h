@@ -41,7 +41,7 @@ std::int32_t HoursFromText(std::string_view text);
 // number that fits in 32 bits. Anything else is refused.
 std::optional<std::int32_t> DialogInteger(std::string_view text);
 
-// String id of the benchmark-precision text, or 0 for a precision without one.
-int PrecisionStringId(std::int32_t precision);
+// String id of the benchmark-precision text (core/settings/AppSettings.h).
+using stovix::PrecisionStringId;
 
 }  // namespace stovix::options
