@@ -13,6 +13,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/stovix-cli.1 DESTINATION ${CMAKE_INSTAL
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/stovix)
 
+# The burn-in service: its unit (installed, not enabled), the wrapper it starts, and its settings
+# file, which dpkg keeps as a configuration file across upgrades.
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/stovix-burn-in.service DESTINATION lib/systemd/system)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/deploy/systemd/stovix-burn-in DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/stovix)
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/systemd/stovix-burn-in.env DESTINATION /etc/default RENAME stovix-burn-in)
+file(WRITE ${PROJECT_BINARY_DIR}/debian-control/conffiles "/etc/default/stovix-burn-in\n")
+list(APPEND CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian-control/conffiles)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME stovix)
 set(CPACK_PACKAGE_VENDOR Nordvale)

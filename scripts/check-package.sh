@@ -20,6 +20,9 @@ expected=(
   usr/share/man/man1/stovix-cli.1
   usr/share/doc/stovix/README.md
   usr/share/doc/stovix/LICENSE
+  usr/lib/systemd/system/stovix-burn-in.service
+  usr/libexec/stovix/stovix-burn-in
+  etc/default/stovix-burn-in
 )
 for f in "${expected[@]}"; do
   [[ -e "$scratch/root/$f" ]] || { echo "missing from the package: $f"; exit 1; }
@@ -29,6 +32,10 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6printsupport6 libqt6gui6 libqt6core6; do
   [[ "$depends" == *"$lib"* ]] || { echo "Depends lacks $lib: $depends"; exit 1; }
 done
+
+dpkg-deb --info "$deb" conffiles | grep -qx /etc/default/stovix-burn-in ||
+  { echo "the burn-in settings are not a configuration file"; exit 1; }
+[[ -x "$scratch/root/usr/libexec/stovix/stovix-burn-in" ]] || { echo "the burn-in wrapper is not executable"; exit 1; }
 
 desktop-file-validate "$scratch/root/usr/share/applications/stovix.desktop"
 man -l "$scratch/root/usr/share/man/man1/stovix-cli.1" 2>&1 | grep -q "stovix-cli" || { echo "man page does not render"; exit 1; }

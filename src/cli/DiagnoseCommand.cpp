@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleRunView.h"
 #include "cli/Json.h"
+#include "cli/RunOutputs.h"
 #include "cli/Session.h"
 #include "cli/StopSignals.h"
 #include "cli/StoredSettings.h"
@@ -160,7 +161,9 @@ void PrintJson(const DiagnosticReport& report, bool passed)
 
 int RunDiagnose(const std::vector<std::string>& words)
 {
-    const Args args(words, {"json"}, {"hours", "minutes", "mode"});
+    std::set<std::string> valued = {"hours", "minutes", "mode"};
+    valued.merge(RunOutputs::Options());
+    const Args args(words, {"json"}, valued);
     if (!args.Positional().empty())
         throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
     if (args.Has("hours") && args.Has("minutes"))
@@ -171,6 +174,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     const std::optional<std::string> mode = args.Value("mode");
     if (mode && *mode != "smart" && *mode != "burn-in" && *mode != "custom")
         throw UsageError{"unknown mode '" + *mode + "' (modes: smart, burn-in, custom)"};
+    RunOutputs outputs(args, kPrefix);
 
     const Session session;
     LoadStoredSettings(kPrefix);
@@ -196,6 +200,8 @@ int RunDiagnose(const std::vector<std::string>& words)
     services.priorities = &SystemPriorities();
     services.thermal = thermal.get();
     DiagnosticController controller(services);
+    if (!outputs.Prepare(settings, state, view))
+        return 1;
 
     std::atomic<bool> stopSignalled{false};
     bool stopTaken = false;
@@ -223,6 +229,7 @@ int RunDiagnose(const std::vector<std::string>& words)
                 ticksShown = view.Ticks();
                 if (view.Ticks() == 1 || view.Ticks() % kTicksPerLoggedLine == 0 || view.Terminal())
                     view.Progress(ProgressLine(view, state, modules));
+                outputs.WriteMetrics(settings, state, view, true);
             }
         });
         // The module threads finish the pass under way and log their end; the log's end banner
@@ -245,7 +252,7 @@ int RunDiagnose(const std::vector<std::string>& words)
         PrintJson(report, passed);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return passed ? 0 : 1;
+    return outputs.Finish(passed ? 0 : 1, settings, state, view);
 }
 
 }  // namespace stovix::cli

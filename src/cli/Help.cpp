@@ -15,6 +15,7 @@ const char* const kProgramHelp =
     "                                   the figures of the Benchmark tab\n"
     "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
     "  diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "           [--metrics-file PATH] [--certify FILE ...]\n"
     "                                   a diagnostic run and its results\n"
     "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
@@ -72,7 +73,18 @@ const char* const kDiagnoseHelp =
     "  --mode MODE   smart, burn-in (the presets for this processor) or custom (the modules\n"
     "                enabled in the options); without it: the mode chosen in the options\n"
     "  --json        print the results as one JSON object\n"
+    "  --metrics-file PATH\n"
+    "                rewrite PATH at every tick with the run's state in the Prometheus text\n"
+    "                format (for node_exporter's textfile collector); replaced whole each time\n"
+    "  --certify FILE\n"
+    "                after the run, write a certificate to FILE when the Certification tab\n"
+    "                would issue one (smart mode, at least 6 hours, no module error)\n"
+    "  --owner TEXT  the certificate's \"Registered to\" (default: this user's full name)\n"
+    "  --certifier-name TEXT, --certifier-email TEXT, --comments TEXT\n"
+    "                the certifier's texts, as typed in the issue dialog\n"
     "\n"
-    "Exit status: 0 every enabled module passed, 1 a module reported an error, 2 bad usage.\n";
+    "Exit status: 0 every enabled module passed, 1 a module reported an error or a file could\n"
+    "not be written, 2 bad usage, 4 the run passed but --certify was refused (the reason is\n"
+    "printed).\n";
 
 }  // namespace stovix::cli

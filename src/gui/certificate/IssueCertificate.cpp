@@ -2,10 +2,10 @@
 
 #include "core/certificate/CertData.h"
 #include "core/certificate/CertificateCheck.h"
+#include "core/certificate/CertificateIssue.h"
 #include "core/certificate/CertificateKey.h"
 #include "core/log/EventLog.h"
 #include "core/log/TraceComment.h"
-#include "core/log/TraceError.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/kit/DialogUnits.h"
@@ -26,15 +26,6 @@ namespace {
 void LogStep(EventLog& log, int stringId)
 {
     log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
-}
-
-// The certificate keeps the comments with the line ends of the edit control it was meant for.
-std::string CommentsForFile(const QString& comments)
-{
-    QString text = comments;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text.toStdString();
 }
 
 }  // namespace
@@ -91,7 +82,7 @@ CIssueCertificate::CIssueCertificate(QWidget* parent, EventLog& log)
 
 void CIssueCertificate::OnSave()
 {
-    LogStep(m_log, ids::kWritingCertificate);
+    LogWritingCertificate(m_log);
     m_certifierName = m_nameEdit->text();
     m_certifierEmail = m_emailEdit->text();
     m_comments = m_commentsEdit->toPlainText();
@@ -108,23 +99,19 @@ void CIssueCertificate::OnSave()
 
     if (!fileName.isEmpty()) {
         const AppSettings& settings = TheAppSettings();
-        CCertData certificate;
-        certificate.FillFromSystem(CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode),
-                                   std::time(nullptr));
-        certificate.certifierName = m_certifierName.toStdString();
-        certificate.certifierEmail = m_certifierEmail.toStdString();
-        certificate.comments = CommentsForFile(m_comments);
-
+        CertifierEntry entry;
+        entry.certifierName = m_certifierName.toStdString();
+        entry.certifierEmail = m_certifierEmail.toStdString();
+        entry.comments = m_comments.toStdString();
         const CertFileStatus status =
-            WriteCertificate(QFile::encodeName(fileName).toStdString(), certificate, CurrentCertificateKey());
-        if (status == CertFileStatus::Ok) {
+            IssueCertificate(QFile::encodeName(fileName).toStdString(), entry,
+                             CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode), std::time(nullptr),
+                             CurrentCertificateKey(), m_log);
+        if (status == CertFileStatus::Ok)
             m_written = true;
-            LogStep(m_log, ids::kCertificateWritten);
-        } else {
-            m_log.AddEvent(std::make_unique<TraceError>(ids::kCertificateWriteFailed, ids::kCertificateWriteFailed));
+        else
             ShowMessageBox({this, QString::fromStdString(CertificateWriteFailureText(status, fileName.toStdString())),
                             QMessageBox::Critical});
-        }
     }
     accept();
 }

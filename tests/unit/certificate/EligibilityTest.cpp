@@ -59,6 +59,40 @@ TEST(EligibilityTest, AnyModuleErrorOrFaultSinceStartRefusesTheCertificate)
     }
 }
 
+TEST(EligibilityTest, TheRefusalNamesTheFirstBrokenRuleAFailedModuleFirst)
+{
+    struct Case {
+        const char* name;
+        double elapsedDays;
+        bool smartMode;
+        bool error;
+        CertificateRefusal refusal;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"eligible", 6 * kHour, true, false, CertificateRefusal::None, ""},
+        {"short", 61.0 / 86400, true, false, CertificateRefusal::TooShort,
+         "the run lasted 00:01:01; a certificate needs at least 6 hours"},
+        {"short, not smart", 61.0 / 86400, false, false, CertificateRefusal::NotSmartMode,
+         "the run was not in smart mode; a certificate needs smart mode"},
+        {"long enough, error", 7 * kHour, true, true, CertificateRefusal::ModuleFailed,
+         "a module reported an error since the program started; a certificate needs a run without any"},
+        {"short, not smart, error", 0.0, false, true, CertificateRefusal::ModuleFailed,
+         "a module reported an error since the program started; a certificate needs a run without any"},
+    };
+    for (const Case& c : cases) {
+        RunState run;
+        run.Elapsed = OleDateTime(c.elapsedDays);
+        run.ModuleError[3] = c.error;
+        EXPECT_EQ(WhyNoCertificate(run, c.smartMode), c.refusal) << c.name;
+        EXPECT_EQ(CertificateRefusalText(WhyNoCertificate(run, c.smartMode), run), c.text) << c.name;
+    }
+    RunState invalid;
+    invalid.Elapsed.SetStatus(OleDateTime::Status::Invalid);
+    EXPECT_EQ(CertificateRefusalText(WhyNoCertificate(invalid, true), invalid),
+              "no run has lasted at least 6 hours; a certificate needs one");
+}
+
 TEST(EligibilityTest, ElapsedSecondsRoundsToTheNearestSecond)
 {
     EXPECT_EQ(ElapsedSeconds(OleDateTime(6 * kHour)), 21600);

@@ -1,0 +1,170 @@
+#!/usr/bin/env python3
+"""The fleet summary of a burn-in: one row per host, from the files the playbook fetched.
+
+Usage: fleet-summary.py RESULTS_DIR HOST...
+
+Each HOST has a folder in RESULTS_DIR with run-status.json (exit status and error of the run
+task) and what could be fetched: results.json (stovix-cli diagnose --json), certificate.SVX,
+stovix.prom. Writes RESULTS_DIR/fleet-summary.csv and RESULTS_DIR/fleet-summary.md and prints
+the Markdown table. Exit status 0 when every host passed, 1 otherwise.
+
+A key missing from the results shows as an empty cell; nothing here depends on more than
+the file being JSON.
+"""
+import csv
+import json
+import os
+import sys
+
+# The tested modules: their id in "module_results" and their name in "modules".
+MODULES = [
+    ("complex_matrix", "Complex Matrix"),
+    ("calculating_pi", "Calculating Pi"),
+    ("quick_sort", "Quick Sort"),
+    ("prime_test", "Prime Test"),
+    ("memory", "Memory"),
+    ("mmx", "MMX"),
+]
+
+COLUMNS = (
+    ["host", "result", "exit_status", "processor", "hours"]
+    + [module_id for module_id, _ in MODULES]
+    + ["clock_minimum_mhz", "highest_temperature_celsius", "certificate", "note"]
+)
+
+# Exit statuses of stovix-cli diagnose.
+PASSED = {0: "", 4: "passed without a certificate (too short or not smart mode)"}
+NOT_PASSED = {
+    1: ("failed", "a module reported an error, or a file could not be written"),
+    2: ("failed", "bad usage"),
+    3: ("stopped", "stopped before its planned end"),
+}
+
+
+def read_json(path):
+    """The file's JSON value; None when the file is missing; a text when it is not JSON."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return None
+    except (OSError, ValueError) as error:
+        return "unreadable: %s" % error
+
+
+def get(value, *keys):
+    """value[k1][k2]... or None where a level is missing or not an object."""
+    for key in keys:
+        if not isinstance(value, dict) or key not in value:
+            return None
+        value = value[key]
+    return value
+
+
+def number_text(value, digits):
+    if isinstance(value, bool) or not isinstance(value, (int, float)):
+        return ""
+    return "%.*f" % (digits, value)
+
+
+def text(value):
+    return value.strip() if isinstance(value, str) else ""
+
+
+def exit_status_of(status):
+    value = get(status, "exit_status")
+    if isinstance(value, bool):
+        return None
+    if isinstance(value, int):
+        return value
+    if isinstance(value, str) and value.strip().lstrip("-").isdigit():
+        return int(value)
+    return None
+
+
+def host_row(results_dir, host):
+    folder = os.path.join(results_dir, host)
+    status = read_json(os.path.join(folder, "run-status.json"))
+    results = read_json(os.path.join(folder, "results.json"))
+    certificate = os.path.join(host, "certificate.SVX")
+    row = dict.fromkeys(COLUMNS, "")
+    row["host"] = host
+
+    notes = []
+    code = exit_status_of(status)
+    if status is None or isinstance(status, str):
+        result = "no run"
+        notes.append("the host was unreachable or failed before its run")
+    elif text(get(status, "error")):
+        result = "failed"
+        notes.append(text(get(status, "error")))
+    elif code in PASSED:
+        result = "passed"
+        if PASSED[code]:
+            notes.append(PASSED[code])
+    elif code in NOT_PASSED:
+        result, note = NOT_PASSED[code]
+        notes.append(note)
+    else:
+        result = "failed"
+        notes.append("the run ended with exit status %s" % ("unknown" if code is None else code))
+
+    if not isinstance(results, dict):
+        if result == "passed":
+            result = "failed"
+        notes.append("no results" if results is None else "results " + results)
+    elif get(results, "completed") is False and result == "passed":
+        result = "failed"
+        notes.append("the results say the run did not complete")
+
+    row["result"] = result
+    row["exit_status"] = "" if code is None else str(code)
+    if isinstance(results, dict):
+        row["processor"] = text(get(results, "cpu"))
+        ran = get(results, "ran_seconds")
+        row["hours"] = number_text(ran / 3600.0, 2) if isinstance(ran, (int, float)) and not isinstance(ran, bool) else ""
+        for module_id, name in MODULES:
+            verdict = get(results, "module_results", module_id, "verdict")
+            if verdict is None:
+                verdict = get(results, "modules", name)
+            row[module_id] = text(verdict)
+        row["clock_minimum_mhz"] = number_text(get(results, "effective_clock", "minimum_mhz"), 0)
+        row["highest_temperature_celsius"] = number_text(get(results, "highest_temperature_celsius"), 1)
+    if os.path.isfile(os.path.join(results_dir, certificate)):
+        row["certificate"] = certificate
+    row["note"] = "; ".join(notes)
+    return row
+
+
+def markdown(rows):
+    def cell(value):
+        return value.replace("\\", "\\\\").replace("|", "\\|").replace("\n", " ")
+
+    lines = ["| " + " | ".join(COLUMNS) + " |", "|" + "---|" * len(COLUMNS)]
+    for row in rows:
+        lines.append("| " + " | ".join(cell(row[c]) for c in COLUMNS) + " |")
+    passed = sum(1 for row in rows if row["result"] == "passed")
+    lines.append("")
+    lines.append("%d of %d hosts passed." % (passed, len(rows)))
+    return "\n".join(lines) + "\n"
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.stderr.write("usage: fleet-summary.py RESULTS_DIR HOST...\n")
+        return 2
+    results_dir, hosts = argv[0], argv[1:]
+    rows = [host_row(results_dir, host) for host in hosts]
+    with open(os.path.join(results_dir, "fleet-summary.csv"), "w", newline="", encoding="utf-8") as f:
+        writer = csv.DictWriter(f, fieldnames=COLUMNS)
+        writer.writeheader()
+        writer.writerows(rows)
+    table = markdown(rows)
+    with open(os.path.join(results_dir, "fleet-summary.md"), "w", encoding="utf-8") as f:
+        f.write("# Fleet burn-in summary\n\n" + table)
+    sys.stdout.write(table)
+    return 0 if all(row["result"] == "passed" for row in rows) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

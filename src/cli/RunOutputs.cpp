@@ -1,0 +1,130 @@
+#include "cli/RunOutputs.h"
+
+#include "cli/Args.h"
+#include "cli/ConsoleRunView.h"
+#include "core/certificate/CertificateKey.h"
+#include "core/certificate/Eligibility.h"
+#include "core/certificate/MachineIdentity.h"
+#include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/RunMetrics.h"
+#include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
+#include "core/settings/AppSettings.h"
+#include "core/settings/CertificateKeySetting.h"
+#include "core/strings/StringIds.h"
+#include "core/strings/StringTable.h"
+#include "platform/File.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace stovix::cli {
+namespace {
+
+std::array<int, kModuleSlotCount> Passes(const ConsoleRunView& view)
+{
+    std::array<int, kModuleSlotCount> passes{};
+    for (int slot = 0; slot < kModuleSlotCount; ++slot)
+        passes[static_cast<std::size_t>(slot)] = view.Passes(slot);
+    return passes;
+}
+
+// Whether a new file can be made in the folder of `path`, without touching `path` itself.
+int FolderWritable(const std::filesystem::path& path)
+{
+    CFile probe;
+    if (!probe.Open(path, CFile::OpenMode::WriteCreate))
+        return probe.Error();
+    probe.Abort();
+    return 0;
+}
+
+}  // namespace
+
+std::set<std::string> RunOutputs::Options()
+{
+    return {"certify", "owner", "certifier-name", "certifier-email", "comments", "metrics-file"};
+}
+
+RunOutputs::RunOutputs(const Args& args, std::string prefix) : m_prefix(std::move(prefix))
+{
+    if (const auto file = args.Value("certify"))
+        m_certificate = *file;
+    for (const char* name : {"owner", "certifier-name", "certifier-email", "comments"})
+        if (args.Has(name) && !m_certificate)
+            throw UsageError{std::string("--") + name + " needs --certify FILE"};
+    m_entry.ownerName = args.Value("owner");
+    m_entry.certifierName = args.Value("certifier-name").value_or("");
+    m_entry.certifierEmail = args.Value("certifier-email").value_or("");
+    // The issue dialog's comments start as a single blank.
+    m_entry.comments = args.Value("comments").value_or(" ");
+    if (const auto file = args.Value("metrics-file"))
+        m_metrics = *file;
+    if ((m_certificate && m_certificate->empty()) || (m_metrics && m_metrics->empty()))
+        throw UsageError{"--certify and --metrics-file need a file name"};
+}
+
+bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state, const ConsoleRunView& view)
+{
+    if (m_certificate) {
+        UseCertificateKeySetting();
+        TakeMachineIdentity();
+        if (const int error = FolderWritable(*m_certificate)) {
+            std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(), std::strerror(error));
+            return false;
+        }
+    }
+    if (m_metrics) {
+        const int error = WriteMetricsFile(
+            *m_metrics, CollectRunMetrics(settings, state, Passes(view), false, TheProcessorInfo().processorName));
+        if (error != 0) {
+            std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_metrics->c_str(), std::strerror(error));
+            return false;
+        }
+    }
+    return true;
+}
+
+void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state, const ConsoleRunView& view,
+                              bool running)
+{
+    if (!m_metrics)
+        return;
+    const int error = WriteMetricsFile(
+        *m_metrics, CollectRunMetrics(settings, state, Passes(view), running, TheProcessorInfo().processorName));
+    if (error != 0 && !m_metricsFailed)
+        std::fprintf(stderr, "%s: %s: %s (the run goes on)\n", m_prefix.c_str(), m_metrics->c_str(),
+                     std::strerror(error));
+    m_metricsFailed = m_metricsFailed || error != 0;
+}
+
+int RunOutputs::Finish(int status, const AppSettings& settings, const RunState& state, ConsoleRunView& view)
+{
+    WriteMetrics(settings, state, view, false);
+    if (m_metricsFailed)
+        status = 1;
+    if (!m_certificate)
+        return status;
+
+    const CertificateRefusal refusal = WhyNoCertificate(state, settings.SmartMode);
+    if (refusal != CertificateRefusal::None) {
+        std::fprintf(stderr, "%s: no certificate: %s\n", m_prefix.c_str(),
+                     CertificateRefusalText(refusal, state).c_str());
+        return status == 0 ? kNoCertificate : status;
+    }
+    EventLog& log = EventLog::Instance();
+    LogWritingCertificate(log);
+    const CertFileStatus written =
+        IssueCertificate(*m_certificate, m_entry, CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode),
+                         std::time(nullptr), CurrentCertificateKey(), log);
+    if (written != CertFileStatus::Ok) {
+        std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(),
+                     LoadString(ids::kCertificateWriteFailed).c_str());
+        return 1;
+    }
+    view.Say(m_prefix + ": certificate written to " + m_certificate->string());
+    return status;
+}
+
+}  // namespace stovix::cli

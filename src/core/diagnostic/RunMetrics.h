@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/diagnostic/ModuleSlot.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace stovix {
+
+struct AppSettings;
+struct RunState;
+
+// Where a module slot stands in a run, as monitoring shows it.
+enum class ModuleRunStatus { Running, Passed, Failed, Exception, NotRun, Disabled, NotAvailable };
+
+// The stable name of a status ("running", "passed", "failed", "exception", "not_run", "disabled",
+// "not_available").
+const char* ModuleRunStatusName(ModuleRunStatus status);
+
+// A slot's name as an identifier: lower case, every run of other characters one '_'
+// ("Complex Matrix" gives "complex_matrix", "3DNow!" gives "3dnow").
+std::string ModuleSlotId(const ModuleSlot& slot);
+
+// A snapshot of a diagnostic run for monitoring: taken at every tick and once at the end.
+struct RunMetrics {
+    struct Module {
+        ModuleRunStatus status = ModuleRunStatus::NotAvailable;
+        int passes = 0;
+    };
+
+    std::string mode;       // "smart", "burn-in" or "custom"
+    std::string processor;  // the processor name
+    double elapsedSeconds = 0.0;
+    double plannedSeconds = 0.0;
+    bool running = false;
+    bool completed = false;  // reached its planned end with no module failed
+    bool failed = false;     // a module reported an error or an exception
+    std::array<Module, kModuleSlotCount> modules{};
+    double performancePercent = 0.0;
+    std::optional<double> clockMhz;  // effective clock: latest, at the start, lowest
+    std::optional<double> clockStartMhz;
+    std::optional<double> clockMinimumMhz;
+    std::optional<double> highestCelsius;
+};
+
+// Takes the snapshot from the run's settings and state; `passes` per slot as the progress line
+// counts them; `running` while the run is going.
+RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
+                             const std::array<int, kModuleSlotCount>& passes, bool running, std::string processor);
+
+// The snapshot in the Prometheus text exposition format (version 0.0.4), one family per figure,
+// each with HELP and TYPE lines. Figures that were not measured are left out.
+std::string PrometheusText(const RunMetrics& metrics);
+
+// Writes the text to a temporary file beside `path` and renames it over `path`, so a reader never
+// sees half a file. Returns 0, or the system's error number.
+int WriteMetricsFile(const std::filesystem::path& path, const RunMetrics& metrics);
+
+}  // namespace stovix

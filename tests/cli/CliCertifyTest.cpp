@@ -1,0 +1,175 @@
+#include "cli/CliRun.h"
+#include "platform/Paths.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+
+namespace stovix {
+namespace {
+
+using test::CliOptions;
+using test::CliResult;
+using test::RunCli;
+
+// The modules' passes shortened to milliseconds; `more` adds hooks.
+CliOptions Short(const std::string& more = "")
+{
+    CliOptions options;
+    options.environment.push_back("STOVIX_CLI_TEST_HOOKS=short" + more);
+    return options;
+}
+
+// As Short, with a wall clock that runs an hour for every real second.
+CliOptions ShortAndFast()
+{
+    CliOptions options = Short();
+    options.environment.push_back(std::string("LD_PRELOAD=") + STOVIX_FAST_CLOCK);
+    options.environment.push_back("STOVIX_TEST_CLOCK_FACTOR=3600");
+    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    return options;
+}
+
+std::string JsonText(const std::string& json, const std::string& key)
+{
+    const std::regex pattern("\"" + key + "\":\"([^\"]*)\"");
+    std::smatch match;
+    return std::regex_search(json, match, pattern) ? match[1].str() : std::string("<missing>");
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Files in `folder` other than `keep`: temporary files a writer left behind.
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != keep)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
+{
+    const test::TempDir folder;
+    const auto file = folder / "rack7.SVX";
+    const CliResult run = RunCli({"diagnose", "--hours", "6", "--mode", "smart", "--certify", file.string(),
+                                  "--owner", "Lab B, rack 7", "--certifier-name", "Ada Byte", "--certifier-email",
+                                  "ada@example.invalid", "--comments", "burn-in\nrack 7"},
+                                 ShortAndFast());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("Testing is finished"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("certificate written to " + file.string()), std::string::npos) << run.err;
+    EXPECT_EQ(Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
+
+    const CliResult shown = RunCli({"cert", "show", file.string(), "--json"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(JsonText(shown.out, "program"), "Stovix Pro 3.3 (Lite Edition)");
+    EXPECT_EQ(JsonText(shown.out, "owner"), "Lab B, rack 7");
+    EXPECT_EQ(JsonText(shown.out, "certifier_name"), "Ada Byte");
+    EXPECT_EQ(JsonText(shown.out, "certifier_email"), "ada@example.invalid");
+    EXPECT_EQ(JsonText(shown.out, "comments"), "burn-in\\r\\nrack 7");  // CR LF, as the window keeps them
+    EXPECT_NE(shown.out.find("\"same_machine\":true"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("\"expired\":false"), std::string::npos) << shown.out;
+
+    // Logged as the tab logs it: writing, then written.
+    const std::string log = test::ReadFile(paths::LogFilePath());
+    const std::size_t writing = log.rfind("Writting certificate...");
+    ASSERT_NE(writing, std::string::npos);
+    EXPECT_NE(log.find("Certificate was written sucessfully", writing), std::string::npos);
+}
+
+TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        CliOptions options;
+        int status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"too short", {"--minutes", "0", "--mode", "smart"}, Short(), 4,
+         "stovix-cli diagnose: no certificate: the run lasted 00:00:0"},
+        {"not smart mode", {"--hours", "6", "--mode", "burn-in"}, ShortAndFast(), 4,
+         "stovix-cli diagnose: no certificate: the run was not in smart mode; a certificate needs smart mode\n"},
+        {"a module error", {"--hours", "6", "--mode", "smart"}, Short(",wrong=3"), 1,
+         "stovix-cli diagnose: no certificate: a module reported an error since the program started"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TempDir folder;
+        std::vector<std::string> arguments = {"diagnose", "--certify", (folder / "host.SVX").string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliResult run = RunCli(arguments, c.options);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+        EXPECT_EQ(run.err.find("certificate written"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
+{
+    const test::TempDir folder;
+    const auto file = folder / "stovix.prom";
+    const CliResult run =
+        RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--metrics-file", file.string()}, Short());
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string text = test::ReadFile(file);
+    for (const char* line : {
+             "# TYPE stovix_run_completed gauge",
+             "stovix_run_completed 1",
+             "stovix_run_failed 0",
+             "stovix_run_running 0",
+             "stovix_run_planned_seconds 0",
+             "stovix_module_status{module=\"quick_sort\",status=\"passed\"} 1",
+             "stovix_module_status{module=\"quick_sort\",status=\"running\"} 0",
+             "stovix_module_status{module=\"chipset\",status=\"not_available\"} 1",
+         })
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nstovix_module_passes\\{module=\"memory\"\\} [1-9][0-9]*\n")))
+        << text;
+    EXPECT_EQ(Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
+
+    // A module error shows as failed.
+    const CliResult failed = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--metrics-file", file.string()},
+                                    Short(",wrong=1"));
+    EXPECT_EQ(failed.status, 1) << failed.err;
+    const std::string after = test::ReadFile(file);
+    EXPECT_TRUE(HasLine(after, "stovix_run_failed 1")) << after;
+    EXPECT_TRUE(HasLine(after, "stovix_run_completed 0")) << after;
+    EXPECT_TRUE(HasLine(after, "stovix_module_status{module=\"calculating_pi\",status=\"failed\"} 1")) << after;
+}
+
+TEST(CliCertify, FilesThatCannotBeWrittenAreRefusedBeforeTheRun)
+{
+    const test::TempDir folder;
+    const std::string missing = (folder / "no-such-folder" / "x").string();
+    for (const char* option : {"--certify", "--metrics-file"}) {
+        SCOPED_TRACE(option);
+        const CliResult run = RunCli({"diagnose", "--hours", "6", "--mode", "smart", option, missing}, Short());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("stovix-cli diagnose: " + missing + ": No such file or directory\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("Diagnostic running until"), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliCertify, CertifierTextsNeedCertify)
+{
+    for (const char* option : {"--owner", "--certifier-name", "--certifier-email", "--comments"}) {
+        SCOPED_TRACE(option);
+        const CliResult run = RunCli({"diagnose", "--minutes", "0", option, "x"});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.err.find(std::string(option) + " needs --certify FILE"), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace stovix

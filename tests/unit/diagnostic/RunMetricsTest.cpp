@@ -1,0 +1,197 @@
+#include "core/diagnostic/RunMetrics.h"
+#include "core/diagnostic/RunState.h"
+#include "core/settings/AppSettings.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace stovix {
+namespace {
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// Every line is a HELP or TYPE comment or a sample "name{labels} value"; every sample's family
+// was declared before it, once.
+void ExpectWellFormed(const std::string& text)
+{
+    const std::regex help("# HELP ([a-z_]+) .+");
+    const std::regex type("# TYPE ([a-z_]+) (gauge|counter)");
+    const std::regex sample(
+        R"(([a-z_]+)(\{[a-z_]+="([^"\\]|\\[\\"n])*"(,[a-z_]+="([^"\\]|\\[\\"n])*")*\})? -?[0-9]+(\.[0-9]+)?(e[+-]?[0-9]+)?)");
+    std::istringstream lines(text);
+    std::string line;
+    std::string family;
+    std::vector<std::string> families;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_match(line, match, help)) {
+            EXPECT_EQ(std::count(families.begin(), families.end(), match[1].str()), 0) << line;
+            families.push_back(match[1].str());
+            family = match[1].str();
+        } else if (std::regex_match(line, match, type)) {
+            EXPECT_EQ(match[1].str(), family) << line;
+        } else {
+            ASSERT_TRUE(std::regex_match(line, match, sample)) << line;
+            EXPECT_EQ(match[1].str(), family) << line;
+        }
+    }
+    EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(RunMetricsTest, SlotIdsAreLowerCaseWordsJoinedByUnderscores)
+{
+    const char* const expected[kModuleSlotCount] = {
+        "complex_matrix", "calculating_pi", "quick_sort", "prime_test", "chipset", "l1_cache",
+        "l2_cache",       "memory",         "peripherals", "mmx",       "sse",     "3dnow",
+    };
+    for (const ModuleSlot& slot : kModuleSlots)
+        EXPECT_EQ(ModuleSlotId(slot), expected[slot.slot]) << slot.name;
+}
+
+TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
+{
+    struct Case {
+        const char* name;
+        int slot;
+        bool enabled;
+        bool error;
+        bool exception;
+        bool running;
+        int passes;
+        ModuleRunStatus status;
+    };
+    const Case cases[] = {
+        {"no test", 4, true, false, false, true, 0, ModuleRunStatus::NotAvailable},
+        {"disabled", 0, false, true, false, true, 3, ModuleRunStatus::Disabled},
+        {"exception before error", 2, true, true, true, true, 3, ModuleRunStatus::Exception},
+        {"error", 1, true, true, false, false, 3, ModuleRunStatus::Failed},
+        {"going", 7, true, false, false, true, 0, ModuleRunStatus::Running},
+        {"ended after passes", 9, true, false, false, false, 2, ModuleRunStatus::Passed},
+        {"ended before a pass", 3, true, false, false, false, 0, ModuleRunStatus::NotRun},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings;
+        settings.Modules[c.slot].Enabled = c.enabled ? 1 : 0;
+        RunState state;
+        state.ModuleError[static_cast<std::size_t>(c.slot)] = c.error;
+        state.ModuleException[static_cast<std::size_t>(c.slot)] = c.exception;
+        std::array<int, kModuleSlotCount> passes{};
+        passes[static_cast<std::size_t>(c.slot)] = c.passes;
+        const RunMetrics metrics = CollectRunMetrics(settings, state, passes, c.running, "cpu");
+        EXPECT_EQ(metrics.modules[static_cast<std::size_t>(c.slot)].status, c.status) << c.name;
+        EXPECT_EQ(metrics.failed,
+                  c.status == ModuleRunStatus::Failed || c.status == ModuleRunStatus::Exception)
+            << c.name;
+    }
+}
+
+TEST(RunMetricsTest, ARunIsCompletedOnlyWhenItEndedAtItsPlannedTimeWithoutAFailure)
+{
+    struct Case {
+        const char* name;
+        double elapsedSeconds;
+        bool running;
+        bool error;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"reached its end", 60, false, false, true},
+        {"past its end", 62, false, false, true},
+        {"still going at its end", 60, true, false, false},
+        {"stopped early", 58, false, false, false},
+        {"error at its end", 60, false, true, false},
+    };
+    for (const Case& c : cases) {
+        AppSettings settings;
+        settings.TestingTime = 60.0 / 86400;
+        settings.Modules[0].Enabled = 1;
+        RunState state;
+        state.Elapsed = OleDateTime(c.elapsedSeconds / 86400);
+        state.ModuleError[0] = c.error;
+        const RunMetrics metrics = CollectRunMetrics(settings, state, {}, c.running, "cpu");
+        EXPECT_EQ(metrics.completed, c.completed) << c.name;
+        EXPECT_EQ(metrics.plannedSeconds, 60) << c.name;
+        EXPECT_EQ(metrics.elapsedSeconds, c.elapsedSeconds) << c.name;
+    }
+}
+
+TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnits)
+{
+    RunMetrics metrics;
+    metrics.mode = "smart";
+    metrics.processor = "Odd \"Quoted\" C:\\CPU\nSecond line";
+    metrics.elapsedSeconds = 3725;
+    metrics.plannedSeconds = 21600;
+    metrics.running = true;
+    metrics.modules[7] = {ModuleRunStatus::Running, 12};
+    metrics.modules[1] = {ModuleRunStatus::Failed, 3};
+    metrics.failed = true;
+    metrics.performancePercent = 99.25;
+    metrics.clockMhz = 2900.5;
+    metrics.clockStartMhz = 3465;
+    metrics.clockMinimumMhz = 2800;
+    metrics.highestCelsius = 71.5;
+    const std::string text = PrometheusText(metrics);
+    ExpectWellFormed(text);
+    for (const char* line : {
+             R"(stovix_run_info{mode="smart",processor="Odd \"Quoted\" C:\\CPU\nSecond line"} 1)",
+             "stovix_run_elapsed_seconds 3725",
+             "stovix_run_planned_seconds 21600",
+             "stovix_run_running 1",
+             "stovix_run_completed 0",
+             "stovix_run_failed 1",
+             "# TYPE stovix_module_passes gauge",
+             R"(stovix_module_passes{module="memory"} 12)",
+             R"(stovix_module_status{module="memory",status="running"} 1)",
+             R"(stovix_module_status{module="memory",status="passed"} 0)",
+             R"(stovix_module_status{module="calculating_pi",status="failed"} 1)",
+             R"(stovix_module_status{module="sse",status="not_available"} 1)",
+             "stovix_cpu_performance_percent 99.25",
+             "stovix_effective_clock_hertz 2900500000",
+             "stovix_effective_clock_start_hertz 3465000000",
+             "stovix_effective_clock_minimum_hertz 2800000000",
+             "stovix_temperature_highest_celsius 71.5",
+         })
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    // Slots without a test have a status but no passes.
+    EXPECT_EQ(text.find(R"(stovix_module_passes{module="sse"})"), std::string::npos);
+    // Seven statuses for each of the twelve slots, exactly one of them set.
+    const std::regex set(R"(\nstovix_module_status\{[^}]*\} 1)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), set), std::sregex_iterator()), 12);
+}
+
+TEST(RunMetricsTest, FiguresNotMeasuredAreLeftOut)
+{
+    const std::string text = PrometheusText(RunMetrics{});
+    ExpectWellFormed(text);
+    for (const char* name : {"stovix_effective_clock_hertz", "stovix_effective_clock_start_hertz",
+                             "stovix_effective_clock_minimum_hertz", "stovix_temperature_highest_celsius"})
+        EXPECT_EQ(text.find(name), std::string::npos) << name;
+    EXPECT_TRUE(HasLine(text, "stovix_cpu_performance_percent 0"));
+}
+
+TEST(RunMetricsTest, TheFileIsReplacedWholeAndAFolderThatIsMissingIsAnError)
+{
+    const test::TempDir folder;
+    const auto file = folder / "stovix.prom";
+    RunMetrics metrics;
+    metrics.elapsedSeconds = 2;
+    ASSERT_EQ(WriteMetricsFile(file, metrics), 0);
+    metrics.elapsedSeconds = 4;
+    ASSERT_EQ(WriteMetricsFile(file, metrics), 0);
+    EXPECT_EQ(test::ReadFile(file), PrometheusText(metrics));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+
+    EXPECT_EQ(WriteMetricsFile(folder / "missing" / "stovix.prom", metrics), ENOENT);
+}
+
+}  // namespace
+}  // namespace stovix
