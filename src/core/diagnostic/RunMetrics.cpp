@@ -20,8 +20,12 @@ constexpr ModuleRunStatus kStatuses[] = {
 
 std::string Number(double value)
 {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "+Inf" : "-Inf";
+    char buffer[400];  // the longest fixed form of a double
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return std::string(buffer, result.ptr);
 }
 
@@ -119,6 +123,7 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
     RunMetrics metrics;
     metrics.mode = settings.SmartMode ? "smart" : settings.BurnInMode ? "burn-in" : "custom";
     metrics.processor = std::move(processor);
+    metrics.processor.erase(metrics.processor.find_last_not_of(' ') + 1);  // names are padded with blanks
     metrics.elapsedSeconds = static_cast<double>(std::max<std::int64_t>(ElapsedSeconds(state.Elapsed), 0));
     metrics.plannedSeconds = static_cast<double>(std::llround(settings.TestingTime * 86400.0));
     metrics.running = running;

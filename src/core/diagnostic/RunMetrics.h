@@ -46,7 +46,7 @@ struct RunMetrics {
 };
 
 // Takes the snapshot from the run's settings and state; `passes` per slot as the progress line
-// counts them; `running` while the run is going.
+// counts them; `running` while the run is going; the processor name without its trailing blanks.
 RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
                              const std::array<int, kModuleSlotCount>& passes, bool running, std::string processor);
 

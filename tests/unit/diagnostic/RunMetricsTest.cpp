@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <regex>
 #include <sstream>
 
@@ -113,7 +114,8 @@ TEST(RunMetricsTest, ARunIsCompletedOnlyWhenItEndedAtItsPlannedTimeWithoutAFailu
         RunState state;
         state.Elapsed = OleDateTime(c.elapsedSeconds / 86400);
         state.ModuleError[0] = c.error;
-        const RunMetrics metrics = CollectRunMetrics(settings, state, {}, c.running, "cpu");
+        const RunMetrics metrics = CollectRunMetrics(settings, state, {}, c.running, "  Some CPU 2000+   ");
+        EXPECT_EQ(metrics.processor, "  Some CPU 2000+") << c.name;
         EXPECT_EQ(metrics.completed, c.completed) << c.name;
         EXPECT_EQ(metrics.plannedSeconds, 60) << c.name;
         EXPECT_EQ(metrics.elapsedSeconds, c.elapsedSeconds) << c.name;
@@ -173,6 +175,14 @@ TEST(RunMetricsTest, FiguresNotMeasuredAreLeftOut)
                              "stovix_effective_clock_minimum_hertz", "stovix_temperature_highest_celsius"})
         EXPECT_EQ(text.find(name), std::string::npos) << name;
     EXPECT_TRUE(HasLine(text, "stovix_cpu_performance_percent 0"));
+
+    // Values a division could leave are written as the format spells them.
+    RunMetrics odd;
+    odd.performancePercent = std::numeric_limits<double>::quiet_NaN();
+    odd.highestCelsius = std::numeric_limits<double>::infinity();
+    const std::string oddText = PrometheusText(odd);
+    EXPECT_TRUE(HasLine(oddText, "stovix_cpu_performance_percent NaN")) << oddText;
+    EXPECT_TRUE(HasLine(oddText, "stovix_temperature_highest_celsius +Inf")) << oddText;
 }
 
 TEST(RunMetricsTest, TheFileIsReplacedWholeAndAFolderThatIsMissingIsAnError)
