@@ -47,9 +47,28 @@ std::string BenchmarkProcessorLine(int processor)
     return "Benchmark thread held on processor " + std::to_string(processor);
 }
 
+std::chrono::nanoseconds RestAfterRunning(std::chrono::nanoseconds running)
+{
+    if (running < kRunBeforeRest)
+        return std::chrono::nanoseconds::zero();
+    return running / 5;
+}
+
+void BenchmarkRest::operator()()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds rest =
+        m_rested ? RestAfterRunning(now - m_lastRest) : std::chrono::nanoseconds(BenchmarkRunner::kRest);
+    if (rest <= std::chrono::nanoseconds::zero())
+        return;
+    std::this_thread::sleep_for(rest);
+    m_rested = true;
+    m_lastRest = std::chrono::steady_clock::now();
+}
+
 BenchmarkSystem::BenchmarkSystem()
     : runKernel([](const BenchKernel& kernel, int precision) { return RunBenchKernel(kernel, precision); }),
-      rest([] { std::this_thread::sleep_for(BenchmarkRunner::kRest); }),
+      rest(BenchmarkRest()),
       getProcessors(affinity::CurrentThreadProcessors),
       setProcessors(affinity::SetCurrentThreadProcessors),
       sampleLoad([] { return SampleMachineLoad(); }),

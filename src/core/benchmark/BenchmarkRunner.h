@@ -47,7 +47,7 @@ unsigned ChooseBenchmarkProcessor(const std::vector<unsigned>& available);
 // What a run uses of the system. The defaults are the real ones; tests replace some.
 struct BenchmarkSystem {
     std::function<std::int32_t(const BenchKernel&, int precision)> runKernel;  // RunBenchKernel
-    std::function<void()> rest;  // before every timed loop: sleeps kRest
+    std::function<void()> rest;  // before every timed loop: a BenchmarkRest
     // platform/Affinity, for the calling thread
     std::function<bool(std::vector<unsigned>&)> getProcessors;
     std::function<bool(const std::vector<unsigned>&)> setProcessors;
@@ -67,6 +67,25 @@ struct BenchmarkSystem {
 struct BenchmarkConditions {
     int processor = -1;     // the processor the run holds its thread on; -1 when it could not
     std::string busyNote;   // BusyNote; empty when the machine is not busy
+};
+
+// Linux stops a real-time thread that has used its share of a second (sched_rt_runtime_us, 950 ms
+// of every 1000 by default) for the rest of that second. Resting before a timed loop keeps that
+// pause out of the loops: after kRunBeforeRest of running since the last rest, the thread sleeps a
+// fifth of that running time; before that it goes straight on, so a benchmark of many short loops
+// does not spend its time asleep.
+inline constexpr std::chrono::milliseconds kRunBeforeRest{200};
+std::chrono::nanoseconds RestAfterRunning(std::chrono::nanoseconds running);
+
+// The rest before every timed loop of a run, keeping the time of its own last rest. Its first rest
+// is kRest: what ran before it is not known.
+class BenchmarkRest {
+public:
+    void operator()();
+
+private:
+    bool m_rested = false;
+    std::chrono::steady_clock::time_point m_lastRest;
 };
 
 // Where a run's progress goes, called on the running thread as it happens. Whoever shows it must
@@ -90,9 +109,7 @@ std::string BenchmarkProcessorLine(int processor);
 // silent; the restore steps run regardless.
 class BenchmarkRunner {
 public:
-    // Linux stops a real-time thread that has used its share of a second (sched_rt_runtime_us,
-    // 950 ms of every 1000 by default) for the rest of that second; a short rest before each
-    // timed loop keeps that pause out of them.
+    // The rest before a run's first kernel (see BenchmarkRest).
     static constexpr std::chrono::milliseconds kRest{20};
 
     explicit BenchmarkRunner(BenchmarkSystem system = {});

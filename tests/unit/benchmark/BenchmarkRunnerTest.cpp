@@ -407,6 +407,24 @@ TEST(BenchmarkRunnerTest, ABusyMachineIsSaidBeforeTheFirstKernelWithoutStoppingT
     }
 }
 
+TEST(BenchmarkRunnerTest, ARestComesAfterEnoughRunningAndLastsAFifthOfIt)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        milliseconds running;
+        milliseconds rest;
+    };
+    const Case cases[] = {
+        {milliseconds(0), milliseconds(0)},
+        {milliseconds(199), milliseconds(0)},
+        {milliseconds(200), milliseconds(40)},
+        {milliseconds(950), milliseconds(190)},
+        {milliseconds(5000), milliseconds(1000)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RestAfterRunning(c.running), c.rest) << c.running.count() << " ms";
+}
+
 // The log lines as the log list receives them, number and text, typos included.
 class RecordingList : public EventLogListener {
 public:
