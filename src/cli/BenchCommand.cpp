@@ -86,6 +86,7 @@ std::size_t IndexOf(const BenchKernel& kernel)
 }
 
 using Figures = std::array<std::optional<std::int32_t>, kBenchKernelCount>;
+using Repeats = std::array<std::optional<RepeatedFigure>, kBenchKernelCount>;
 
 // The sets named by --sets, e.g. "int,fp,mem".
 std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
@@ -112,7 +113,7 @@ std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
     }
 }
 
-void PrintJson(const Figures& figures)
+void PrintJson(const Figures& figures, const Repeats& repeats, int processor)
 {
     JsonWriter json;
     json.BeginObject().Key("figures").BeginObject();
@@ -123,7 +124,30 @@ void PrintJson(const Figures& figures)
         else
             json.Null();
     }
-    json.EndObject().EndObject();
+    json.EndObject();
+    // How each figure came about: highest / lowest of its timed repeats, and how many there were.
+    json.Key("spread").BeginObject();
+    for (std::size_t i = 0; i < repeats.size(); ++i) {
+        json.Key(kKernels[i].key);
+        if (repeats[i] && repeats[i]->spread)
+            json.Number(*repeats[i]->spread, 4);
+        else
+            json.Null();
+    }
+    json.EndObject().Key("repeats").BeginObject();
+    for (std::size_t i = 0; i < repeats.size(); ++i) {
+        json.Key(kKernels[i].key);
+        if (repeats[i])
+            json.Int(repeats[i]->repeats);
+        else
+            json.Null();
+    }
+    json.EndObject().Key("processor");
+    if (processor >= 0)
+        json.Int(processor);
+    else
+        json.Null();
+    json.EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
 
@@ -145,10 +169,11 @@ void PrintText(const Figures& figures)
 
 int RunBench(const std::vector<std::string>& words)
 {
-    const Args args(words, {"json"}, {"precision", "sets"});
+    const Args args(words, {"json"}, {"precision", "sets", "repeat"});
     if (!args.Positional().empty())
         throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
     const std::optional<long> precision = args.Number("precision", 1, 3);
+    const std::optional<long> repeat = args.Number("repeat", 1, kMaxBenchRepeats);
     std::optional<std::array<bool, kBenchSetCount>> sets;
     if (const auto list = args.Value("sets"))
         sets = ParseSets(*list);
@@ -168,7 +193,9 @@ int RunBench(const std::vector<std::string>& words)
         settings.ThreeDNowBench = (*sets)[static_cast<int>(BenchSet::ThreeDNow)];
         settings.MemBench = (*sets)[static_cast<int>(BenchSet::Memory)];
     }
-    const BenchmarkChoice choice = ChooseBenchmarks(settings, TheProcessorInfo());
+    BenchmarkChoice choice = ChooseBenchmarks(settings, TheProcessorInfo());
+    if (repeat)
+        choice.repeats = static_cast<int>(*repeat);
     if (sets) {
         for (const SetView& view : kSets) {
             if ((*sets)[static_cast<int>(view.set)] && !choice.Runs(view.set))
@@ -182,8 +209,19 @@ int RunBench(const std::vector<std::string>& words)
     const int precisionName = PrecisionStringId(choice.precision);
     std::fprintf(stderr, "Precision: %s\n", LoadString(precisionName ? precisionName : ids::kPrecisionLow).c_str());
     Figures figures;
+    Repeats repeats;
+    int processor = -1;
     std::size_t started = 0;
     BenchmarkObserver observer;
+    observer.conditions = [&](const BenchmarkConditions& conditions) {
+        processor = conditions.processor;
+        std::fprintf(stderr, "%s\n", BenchmarkProcessorLine(conditions.processor).c_str());
+        if (!conditions.busyNote.empty())
+            std::fprintf(stderr, "%s: %s\n", kPrefix, conditions.busyNote.c_str());
+    };
+    observer.repeated = [&](const BenchKernel& kernel, const RepeatedFigure& measured) {
+        repeats[IndexOf(kernel)] = measured;
+    };
     observer.kernelStarting = [&](const BenchKernel& kernel) {
         std::fprintf(stderr, "[%zu/%zu] %s\n", ++started, total, LoadString(kernel.stringId).c_str());
     };
@@ -199,7 +237,7 @@ int RunBench(const std::vector<std::string>& words)
         std::fprintf(stderr, "%s: stopped; the figures measured so far follow\n", kPrefix);
 
     if (args.Has("json"))
-        PrintJson(figures);
+        PrintJson(figures, repeats, processor);
     else
         PrintText(figures);
     return 0;

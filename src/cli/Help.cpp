@@ -11,7 +11,7 @@ const char* const kProgramHelp =
     "Commands:\n"
     "  cpuid [--json] [--dump FILE]     what the CPUID tab and the Feature flags dialog show\n"
     "  identity [--json]                the four texts that bind a certificate to this computer\n"
-    "  bench [--precision N] [--sets LIST] [--json]\n"
+    "  bench [--precision N] [--sets LIST] [--repeat N] [--json]\n"
     "                                   the figures of the Benchmark tab\n"
     "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
     "  diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
@@ -38,17 +38,22 @@ const char* const kIdentityHelp =
     "certificate must match to validate on this computer.\n";
 
 const char* const kBenchHelp =
-    "Usage: stovix-cli bench [--precision 1|2|3] [--sets LIST] [--json]\n"
+    "Usage: stovix-cli bench [--precision 1|2|3] [--sets LIST] [--repeat N] [--json]\n"
     "\n"
     "Runs the benchmarks of the Benchmark tab at real-time priority (where the system allows it)\n"
-    "and prints their figures in the tab's order; kernels that did not run show '-'. Progress goes\n"
-    "to standard error. Ctrl-C stops after the kernel under way and prints the figures so far; a\n"
-    "second Ctrl-C ends the program at once.\n"
+    "and prints their figures in the tab's order; kernels that did not run show '-'. The thread\n"
+    "stays on one processor, the last one it may use; each kernel's loop runs once to warm up,\n"
+    "then N times, and its figure is the best of them. Progress, the processor and a note when\n"
+    "the machine is busy go to standard error. Ctrl-C stops after the kernel under way and prints\n"
+    "the figures so far; a second Ctrl-C ends the program at once.\n"
     "\n"
     "  --precision N  1, 2 or 3 (low, medium, high accuracy) instead of the stored setting\n"
     "  --sets LIST    comma-separated sets to run instead of the stored choice:\n"
     "                 int, fp, mmx, sse, 3dnow, mem; sets this processor cannot run are skipped\n"
-    "  --json         print {\"figures\":{\"int_add\":N,...}}, null for a kernel that did not run\n";
+    "  --repeat N     timed repeats per kernel, 1 to 100 (default 5)\n"
+    "  --json         print {\"figures\":{\"int_add\":N,...}}, null for a kernel that did not run,\n"
+    "                 with \"spread\" (highest / lowest repeat) and \"repeats\" per kernel and\n"
+    "                 \"processor\", the one the benchmark ran on\n";
 
 const char* const kCertHelp =
     "Usage: stovix-cli cert show FILE [--json]\n"

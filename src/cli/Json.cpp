@@ -1,5 +1,6 @@
 #include "cli/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -96,11 +97,16 @@ JsonWriter& JsonWriter::Int(std::int64_t value)
 
 JsonWriter& JsonWriter::Number(double value)
 {
+    return Number(value, 2);
+}
+
+JsonWriter& JsonWriter::Number(double value, int decimals)
+{
     if (!std::isfinite(value))
         return Null();
     BeforeValue();
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", value);
+    char buffer[340];  // the largest double has 309 digits before the point
+    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 9), value);
     m_text += buffer;
     return *this;
 }

@@ -19,7 +19,8 @@ public:
 
     JsonWriter& String(std::string_view text);
     JsonWriter& Int(std::int64_t value);
-    JsonWriter& Number(double value);
+    JsonWriter& Number(double value);                // two decimals
+    JsonWriter& Number(double value, int decimals);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
     JsonWriter& OptionalInt(const std::optional<std::int64_t>& value);

@@ -64,4 +64,31 @@ int CurrentProcessor()
     return sched_getcpu();
 }
 
+bool CurrentThreadProcessors(std::vector<unsigned>& processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (pthread_getaffinity_np(pthread_self(), sizeof set, &set) != 0)
+        return false;
+    processors.clear();
+    for (unsigned p = 0; p < CPU_SETSIZE; ++p)
+        if (CPU_ISSET(p, &set))
+            processors.push_back(p);
+    return true;
+}
+
+bool SetCurrentThreadProcessors(const std::vector<unsigned>& processors)
+{
+    if (processors.empty())
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (unsigned p : processors) {
+        if (p >= CPU_SETSIZE)
+            return false;
+        CPU_SET(p, &set);
+    }
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
 }  // namespace stovix::affinity

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace stovix::affinity {
 
@@ -20,5 +21,13 @@ bool RunPinned(unsigned processor, const std::function<void()>& work);
 
 // The processor the calling thread runs on now, or -1.
 int CurrentProcessor();
+
+// The processors the calling thread may run on, in ascending order (all of them, not only the
+// first 32). False when they cannot be read.
+bool CurrentThreadProcessors(std::vector<unsigned>& processors);
+
+// Lets the calling thread run only on `processors`. False, and nothing changes, when the list is
+// empty or the system refuses it (a processor that is offline or outside the program's share).
+bool SetCurrentThreadProcessors(const std::vector<unsigned>& processors);
 
 }  // namespace stovix::affinity

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
+#include <sched.h>
 
 namespace stovix {
 namespace {
@@ -26,10 +27,10 @@ struct Figure {
     std::optional<long> value;
 };
 
-// The figures of `{"figures":{...}}`, in their order; a failure when the text has another shape.
+// The figures of `{"figures":{...},...}`, in their order; a failure when the text has another shape.
 std::vector<Figure> ParseFigures(const std::string& out)
 {
-    static const std::regex whole(R"(^\{"figures":\{(.*)\}\}\n$)");
+    static const std::regex whole(R"(^\{"figures":\{([^{}]*)\}.*\}\n$)");
     static const std::regex entry(R"re("([a-z0-9_]+)":(null|-?[0-9]+)(,|$))re");
     std::smatch match;
     if (!std::regex_match(out, match, whole)) {
@@ -201,6 +202,75 @@ TEST(CliBench, SetsTheProcessorCannotRunAreSkippedAndSaidSo)
     ExpectFiguresOf(result.out, ran);
 }
 
+// The members of the JSON object `name` of `out`, as key and value texts in their order.
+std::vector<std::pair<std::string, std::string>> Members(const std::string& out, const std::string& name)
+{
+    const std::regex object("\"" + name + R"(":\{([^{}]*)\})");
+    static const std::regex member(R"re("([a-z0-9_]+)":([^,]*))re");
+    std::smatch match;
+    std::vector<std::pair<std::string, std::string>> members;
+    if (!std::regex_search(out, match, object)) {
+        ADD_FAILURE() << "no object " << name << " in " << out;
+        return members;
+    }
+    const std::string body = match[1];
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), member); it != std::sregex_iterator(); ++it)
+        members.emplace_back((*it)[1], (*it)[2]);
+    return members;
+}
+
+TEST(CliBench, JsonGivesEachFiguresRepeatsAndSpreadAndTheProcessorUsed)
+{
+    struct Case {
+        std::vector<std::string> options;
+        std::string repeats;  // of every kernel that ran
+    } cases[] = {
+        {{"--repeat", "2"}, "2"},
+        {{"--repeat=1"}, "1"},
+        {{}, "5"},
+    };
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        std::vector<std::string> arguments = {"bench", "--json", "--sets", "mem"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        const auto result = RunCli(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ExpectFiguresOf(result.out, {"mem"});
+
+        const auto repeats = Members(result.out, "repeats");
+        const auto spread = Members(result.out, "spread");
+        ASSERT_EQ(repeats.size(), kKeys.size()) << result.out;
+        ASSERT_EQ(spread.size(), kKeys.size()) << result.out;
+        for (std::size_t i = 0; i < kKeys.size(); ++i) {
+            SCOPED_TRACE(kKeys[i]);
+            EXPECT_EQ(repeats[i].first, kKeys[i]);
+            EXPECT_EQ(spread[i].first, kKeys[i]);
+            const bool ran = InSets(kKeys[i], {"mem"});
+            EXPECT_EQ(repeats[i].second, ran ? c.repeats : "null");
+            if (!ran) {
+                EXPECT_EQ(spread[i].second, "null");
+                continue;
+            }
+            ASSERT_TRUE(std::regex_match(spread[i].second, std::regex(R"([0-9]+\.[0-9]{4})"))) << spread[i].second;
+            EXPECT_GE(std::stod(spread[i].second), 1.0);
+            if (c.repeats == "1") {
+                EXPECT_EQ(spread[i].second, "1.0000");
+            }
+        }
+
+        // The processor is one the program may use, and standard error names it as well.
+        std::smatch processor;
+        ASSERT_TRUE(std::regex_search(result.out, processor, std::regex(R"("processor":([0-9]+)\})"))) << result.out;
+        EXPECT_TRUE(CPU_ISSET(std::stoi(processor[1]), &allowed)) << processor[1];
+        EXPECT_NE(result.err.find("Benchmark thread held on processor " + std::string(processor[1]) + "\n"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
 class CliBenchStop : public testing::TestWithParam<int> {};
 
 TEST_P(CliBenchStop, EndsAfterTheKernelUnderWayWithTheFiguresSoFar)
@@ -248,6 +318,9 @@ TEST(CliBench, BadOptionsAreRefusedBeforeAnythingRuns)
         {{"--sets", "int,,fp"}, "--sets has an empty set name"},
         {{"--sets", ""}, "--sets has an empty set name"},
         {{"--sets", "int,"}, "--sets has an empty set name"},
+        {{"--repeat", "0"}, "--repeat takes a whole number from 1 to 100"},
+        {{"--repeat", "101"}, "--repeat takes a whole number from 1 to 100"},
+        {{"--repeat", "-3"}, "--repeat takes a whole number from 1 to 100"},
         {{"--json=1"}, "unknown option --json=1"},
         {{"--fast"}, "unknown option --fast"},
         {{"now"}, "unexpected argument 'now'"},

@@ -4,8 +4,10 @@
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
+#include "platform/Affinity.h"
 #include "platform/Priority.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace stovix {
@@ -33,14 +35,49 @@ std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice)
     return kernels;
 }
 
+unsigned ChooseBenchmarkProcessor(const std::vector<unsigned>& available)
+{
+    return available.empty() ? 0u : available.back();
+}
+
+std::string BenchmarkProcessorLine(int processor)
+{
+    if (processor < 0)
+        return "Benchmark thread could not be held on one processor";
+    return "Benchmark thread held on processor " + std::to_string(processor);
+}
+
+std::chrono::nanoseconds RestAfterRunning(std::chrono::nanoseconds running)
+{
+    if (running < kRunBeforeRest)
+        return std::chrono::nanoseconds::zero();
+    return running / 5;
+}
+
+void BenchmarkRest::operator()()
+{
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::nanoseconds rest =
+        m_rested ? RestAfterRunning(now - m_lastRest) : std::chrono::nanoseconds(BenchmarkRunner::kRest);
+    if (rest <= std::chrono::nanoseconds::zero())
+        return;
+    std::this_thread::sleep_for(rest);
+    m_rested = true;
+    m_lastRest = std::chrono::steady_clock::now();
+}
+
 BenchmarkSystem::BenchmarkSystem()
     : runKernel([](const BenchKernel& kernel, int precision) { return RunBenchKernel(kernel, precision); }),
-      rest([] { std::this_thread::sleep_for(BenchmarkRunner::kRest); }),
+      rest(BenchmarkRest()),
+      getProcessors(affinity::CurrentThreadProcessors),
+      setProcessors(affinity::SetCurrentThreadProcessors),
+      sampleLoad([] { return SampleMachineLoad(); }),
       getPriorityClass(priority::GetProcessPriorityClass),
       setPriorityClass(priority::SetProcessPriorityClass),
       getThreadPriority(priority::GetCurrentThreadPriority),
       setThreadPriority(priority::SetCurrentThreadPriority),
-      log([](int stringId) { LogComment(stringId); })
+      log([](int stringId) { LogComment(stringId); }),
+      logText([](const std::string& text) { LogText(text); })
 {
 }
 
@@ -48,6 +85,25 @@ BenchmarkRunner::BenchmarkRunner(BenchmarkSystem system) : m_system(std::move(sy
 
 void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver& observer)
 {
+    // One processor for the whole run: processors of one machine need not be equal, and a thread
+    // the scheduler moves between them measures first one, then the other.
+    BenchmarkConditions conditions;
+    std::vector<unsigned> savedProcessors;
+    const bool haveProcessors = m_system.getProcessors(savedProcessors) && !savedProcessors.empty();
+    if (haveProcessors) {
+        const unsigned chosen = ChooseBenchmarkProcessor(savedProcessors);
+        if (m_system.setProcessors({chosen}))
+            conditions.processor = static_cast<int>(chosen);
+    }
+    m_system.logText(BenchmarkProcessorLine(conditions.processor));
+
+    // A busy machine is said, not refused: the figures are still what this machine gave.
+    conditions.busyNote = BusyNote(m_system.sampleLoad(), haveProcessors ? savedProcessors.size() : 1);
+    if (!conditions.busyNote.empty())
+        m_system.logText(conditions.busyNote);
+    if (observer.conditions)
+        observer.conditions(conditions);
+
     const int savedClass = m_system.getPriorityClass();
     const int savedThread = m_system.getThreadPriority();
 
@@ -66,15 +122,36 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
         m_system.rest();
         if (StopRequested())
             break;
-        const std::int32_t figure = m_system.runKernel(*kernel, choice.precision);
+        const RepeatedFigure measured = Measure(*kernel, choice);
+        if (observer.repeated)
+            observer.repeated(*kernel, measured);
         if (observer.figure)
-            observer.figure(*kernel, figure);
+            observer.figure(*kernel, measured.figure);
     }
 
     m_system.log(ids::kRestoringThreadPriority);
     m_system.setThreadPriority(savedThread);
     m_system.log(ids::kRestoringProcessPriority);
     m_system.setPriorityClass(savedClass);
+    if (conditions.processor >= 0)
+        m_system.setProcessors(savedProcessors);
+}
+
+RepeatedFigure BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice)
+{
+    // The warm-up brings the loop, its frame and the processor's clock up to speed; its figure is
+    // not kept. The rest before it is the caller's.
+    m_system.runKernel(kernel, choice.precision);
+    std::vector<std::int32_t> figures;
+    const int repeats = std::max(choice.repeats, 1);
+    while (static_cast<int>(figures.size()) < repeats) {
+        // A stop waits for one timed repeat at least, so the kernel still has a figure.
+        if (!figures.empty() && StopRequested())
+            break;
+        m_system.rest();
+        figures.push_back(m_system.runKernel(kernel, choice.precision));
+    }
+    return BestOfRepeats(figures);
 }
 
 }  // namespace stovix

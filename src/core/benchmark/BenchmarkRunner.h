@@ -1,12 +1,15 @@
 #pragma once
 
 #include "core/benchmark/BenchKernels.h"
+#include "core/benchmark/MachineLoad.h"
+#include "core/benchmark/RepeatedFigure.h"
 
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace stovix {
@@ -16,10 +19,15 @@ struct ProcessorInfo;
 
 inline constexpr int kBenchSetCount = 6;
 
+// Timed repeats of every kernel after its warm-up, unless the user asks for another number.
+inline constexpr int kDefaultBenchRepeats = 5;
+inline constexpr int kMaxBenchRepeats = 100;
+
 // Which sets a benchmark runs and at what Precision, decided when the user starts it.
 struct BenchmarkChoice {
     std::array<bool, kBenchSetCount> sets{};  // indexed by BenchSet
     int precision = 1;                        // the Precision setting, as stored
+    int repeats = kDefaultBenchRepeats;       // timed repeats per kernel, after one warm-up
 
     bool Runs(BenchSet set) const { return sets[static_cast<int>(set)]; }
 };
@@ -31,48 +39,92 @@ BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInf
 // The kernels a run takes, in run order.
 std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice);
 
+// The processor a benchmark holds its thread on, out of those it may use (in ascending order):
+// the last one, so that every run on the same machine measures on the same processor. The first
+// one tends to take more of the system's interrupts.
+unsigned ChooseBenchmarkProcessor(const std::vector<unsigned>& available);
+
 // What a run uses of the system. The defaults are the real ones; tests replace some.
 struct BenchmarkSystem {
     std::function<std::int32_t(const BenchKernel&, int precision)> runKernel;  // RunBenchKernel
-    std::function<void()> rest;  // before every kernel, outside its timed loop: sleeps kRest
+    std::function<void()> rest;  // before every timed loop: a BenchmarkRest
+    // platform/Affinity, for the calling thread
+    std::function<bool(std::vector<unsigned>&)> getProcessors;
+    std::function<bool(const std::vector<unsigned>&)> setProcessors;
+    std::function<MachineLoad()> sampleLoad;  // SampleMachineLoad
     // platform/Priority, for the calling thread
     std::function<int()> getPriorityClass;
     std::function<bool(int)> setPriorityClass;
     std::function<int()> getThreadPriority;
     std::function<bool(int)> setThreadPriority;
     std::function<void(int stringId)> log;  // LogComment
+    std::function<void(const std::string&)> logText;  // LogText
 
     BenchmarkSystem();
+};
+
+// What a run found before its first kernel.
+struct BenchmarkConditions {
+    int processor = -1;     // the processor the run holds its thread on; -1 when it could not
+    std::string busyNote;   // BusyNote; empty when the machine is not busy
+};
+
+// Linux stops a real-time thread that has used its share of a second (sched_rt_runtime_us, 950 ms
+// of every 1000 by default) for the rest of that second. Resting before a timed loop keeps that
+// pause out of the loops: after kRunBeforeRest of running since the last rest, the thread sleeps a
+// fifth of that running time; before that it goes straight on, so a benchmark of many short loops
+// does not spend its time asleep.
+inline constexpr std::chrono::milliseconds kRunBeforeRest{200};
+std::chrono::nanoseconds RestAfterRunning(std::chrono::nanoseconds running);
+
+// The rest before every timed loop of a run, keeping the time of its own last rest. Its first rest
+// is kRest: what ran before it is not known.
+class BenchmarkRest {
+public:
+    void operator()();
+
+private:
+    bool m_rested = false;
+    std::chrono::steady_clock::time_point m_lastRest;
 };
 
 // Where a run's progress goes, called on the running thread as it happens. Whoever shows it must
 // only hand the news on, never wait for another thread.
 struct BenchmarkObserver {
+    std::function<void(const BenchmarkConditions&)> conditions;           // before the first kernel
     std::function<void(const BenchKernel&)> kernelStarting;               // its field shows "..."
+    std::function<void(const BenchKernel&, const RepeatedFigure&)> repeated;  // just before figure
     std::function<void(const BenchKernel&, std::int32_t figure)> figure;  // its field shows "%d"
 };
 
-// One benchmark run on the calling thread: raises the process to the real-time class and the
-// thread to time-critical, runs every kernel of the chosen sets in order with a log line each,
-// reports each figure as it arrives, then restores the thread priority and after it the process
-// class. Refused priority changes are silent; the restore steps run regardless.
+// The log line that names the processor a run holds its thread on (-1: none).
+std::string BenchmarkProcessorLine(int processor);
+
+// One benchmark run on the calling thread: holds the thread on one processor (logged), checks
+// whether the machine is busy (logged when it is), raises the process to the real-time class and
+// the thread to time-critical, runs every kernel of the chosen sets in order with a log line each,
+// reports each figure as it arrives, then restores the thread priority, after it the process class
+// and last the processors the thread may use. Each kernel's loop runs once to warm up and then
+// `repeats` times; its figure is the best repeat. Refused priority or processor changes are
+// silent; the restore steps run regardless.
 class BenchmarkRunner {
 public:
-    // Linux stops a real-time thread that has used its share of a second (sched_rt_runtime_us,
-    // 950 ms of every 1000 by default) for the rest of that second; a short rest before each
-    // kernel keeps that pause out of the timed loops.
+    // The rest before a run's first kernel (see BenchmarkRest).
     static constexpr std::chrono::milliseconds kRest{20};
 
     explicit BenchmarkRunner(BenchmarkSystem system = {});
 
     void Run(const BenchmarkChoice& choice, const BenchmarkObserver& observer);
 
-    // From any thread: the kernel under way finishes, no further kernel starts, and the run
-    // restores the priorities and returns. A runner that was asked to stop stays stopped.
+    // From any thread: the kernel under way finishes the repeat under way (and at least one timed
+    // repeat), no further kernel starts, and the run restores the priorities and returns. A runner
+    // that was asked to stop stays stopped.
     void RequestStop() { m_stop.store(true); }
     bool StopRequested() const { return m_stop.load(); }
 
 private:
+    RepeatedFigure Measure(const BenchKernel& kernel, const BenchmarkChoice& choice);
+
     BenchmarkSystem m_system;
     std::atomic<bool> m_stop{false};
 };

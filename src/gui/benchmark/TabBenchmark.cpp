@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kButtonPollMs = 250;
 
+const char* const kRelativeNote = "Note: All results are relative. They may vary in other benchmarking programs";
+
 // The six groups of the template, two columns of three.
 struct GroupLayout {
     const char* title;
@@ -111,14 +113,12 @@ void CTabBenchmark::CreateControls()
         box->lower();  // behind its fields, as a template's group box is
     }
 
-    auto* icon = new QLabel(this);
-    const int iconSize = units.ToPixelsY(16);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
-    units.Place(icon, 6, 184, 20, 20);
-    auto* note = new QLabel(
-        QStringLiteral("Note: All results are relative. They may vary in other benchmarking programs"), this);
-    note->setWordWrap(true);
-    units.Place(note, 30, 184, 160, 20);
+    m_noteIcon = new QLabel(this);
+    units.Place(m_noteIcon, 6, 184, 20, 20);
+    m_note = new QLabel(this);
+    m_note->setWordWrap(true);
+    units.Place(m_note, 30, 184, 160, 20);
+    ShowConditions({});
 
     m_print = new QPushButton(QStringLiteral("&Print"), this);
     SetControlId(m_print, kPrintId);
@@ -134,6 +134,20 @@ void CTabBenchmark::CreateControls()
 CLabel* CTabBenchmark::Field(const BenchKernel& kernel) const
 {
     return m_fields[IndexOf(kernel)];
+}
+
+QString CTabBenchmark::NoteText() const
+{
+    return m_note->text();
+}
+
+void CTabBenchmark::ShowConditions(const BenchmarkConditions& conditions)
+{
+    const bool busy = !conditions.busyNote.empty();
+    const int iconSize = DialogUnits(font()).ToPixelsY(16);
+    const QStyle::StandardPixmap icon = busy ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation;
+    m_noteIcon->setPixmap(style()->standardIcon(icon).pixmap(iconSize, iconSize));
+    m_note->setText(busy ? QString::fromStdString(conditions.busyNote) : QString::fromLatin1(kRelativeNote));
 }
 
 void CTabBenchmark::UpdateButtons()
@@ -166,8 +180,23 @@ void CTabBenchmark::OnBenchmark()
 
     // The figures cross over as queued updates; the benchmark thread never waits for this one.
     BenchmarkObserver observer;
+    observer.conditions = [this](const BenchmarkConditions& conditions) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, conditions] {
+                if (conditions.processor >= 0)
+                    m_processor = conditions.processor;
+                else
+                    m_processor.reset();
+                ShowConditions(conditions);
+            },
+            Qt::QueuedConnection);
+    };
     observer.kernelStarting = [this](const BenchKernel& kernel) {
         ShowInField(IndexOf(kernel), QStringLiteral("..."));
+    };
+    observer.repeated = [this](const BenchKernel& kernel, const RepeatedFigure& measured) {
+        ShowTip(IndexOf(kernel), QString::fromStdString(DescribeRepeats(measured)));
     };
     observer.figure = [this](const BenchKernel& kernel, std::int32_t figure) {
         ShowInField(IndexOf(kernel), QString::asprintf("%d", figure));
@@ -192,6 +221,11 @@ void CTabBenchmark::ShowInField(std::size_t index, const QString& text)
                               Qt::QueuedConnection);
 }
 
+void CTabBenchmark::ShowTip(std::size_t index, const QString& tip)
+{
+    QMetaObject::invokeMethod(this, [this, index, tip] { m_fields[index]->setToolTip(tip); }, Qt::QueuedConnection);
+}
+
 void CTabBenchmark::OnRunFinished()
 {
     if (m_worker.joinable())
@@ -207,7 +241,7 @@ Report CTabBenchmark::BuildReport(std::time_t when) const
     BenchmarkFieldTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = m_fields[i]->text().toStdString();
-    return BuildBenchmarkReport(texts, BenchmarkDateLine(when));
+    return BuildBenchmarkReport(texts, BenchmarkDateLine(when), m_processor);
 }
 
 void CTabBenchmark::PrintReport(CPrinter& printer) const

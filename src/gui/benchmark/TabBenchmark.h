@@ -8,8 +8,10 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <thread>
 
+class QLabel;
 class QPushButton;
 
 namespace stovix {
@@ -19,7 +21,9 @@ class CPrinter;
 
 // The Benchmark tab: 23 figures in six groups, "&Benchmark" to measure them and "&Print" to print
 // them. A benchmark runs on a thread of its own while the window goes on working; each field shows
-// "..." while its kernel runs and the figure once it is known. Both buttons are disabled while a
+// "..." while its kernel runs and the figure once it is known, with how it came about (best of how
+// many repeats, and their spread) as its tooltip. When the machine is busy as a benchmark starts,
+// the note under the groups says so until the next benchmark. Both buttons are disabled while a
 // benchmark or a diagnostic run is under way.
 class CTabBenchmark : public QWidget {
     Q_OBJECT
@@ -33,6 +37,9 @@ public:
 
     // The field of a benchmark, by kernel row.
     CLabel* Field(const BenchKernel& kernel) const;
+
+    // The note under the groups: that figures are relative, or that the machine was busy.
+    QString NoteText() const;
 
     // Whether this page's benchmark is under way.
     bool IsRunning() const { return m_runner != nullptr; }
@@ -64,12 +71,17 @@ protected:
 private:
     void CreateControls();
     void ShowInField(std::size_t index, const QString& text);
+    void ShowTip(std::size_t index, const QString& tip);
+    void ShowConditions(const BenchmarkConditions& conditions);
     void OnRunFinished();
 
     std::array<CLabel*, kBenchKernelCount> m_fields{};
     QPushButton* m_print = nullptr;
     QPushButton* m_benchmark = nullptr;
+    QLabel* m_noteIcon = nullptr;
+    QLabel* m_note = nullptr;
     QTimer m_buttonTimer;
+    std::optional<int> m_processor;  // the last benchmark's, for the report
 
     BenchmarkSystem m_system;
     std::unique_ptr<BenchmarkRunner> m_runner;  // set while a benchmark runs

@@ -57,13 +57,28 @@ public:
         std::lock_guard lock(m_mutex);
         return m_journal;
     }
+    // The kernels run, each once however often its loop ran (a warm-up and the repeats).
     std::vector<std::string> KernelsRun() const
     {
         std::vector<std::string> kernels;
         for (const std::string& entry : Journal())
-            if (entry.rfind("run ", 0) == 0)
+            if (entry.rfind("run ", 0) == 0 && (kernels.empty() || kernels.back() != entry.substr(4)))
                 kernels.push_back(entry.substr(4));
         return kernels;
+    }
+
+    // How busy the machine is as the next benchmark starts.
+    void SetLoad(MachineLoad load)
+    {
+        std::lock_guard lock(m_mutex);
+        m_load = load;
+    }
+    // What the kernel `name` returns call by call (the warm-up first), instead of FigureOf.
+    void SetCalls(std::string name, std::vector<std::int32_t> figures)
+    {
+        std::lock_guard lock(m_mutex);
+        m_callsOf = std::move(name);
+        m_calls = std::move(figures);
     }
 
     // What each kernel returns: 0 and negative figures among them.
@@ -80,8 +95,23 @@ public:
             std::unique_lock lock(m_mutex);
             if (m_holdAt == kernel.name)
                 m_changed.wait(lock, [&] { return m_released; });
+            if (m_callsOf == kernel.name && !m_calls.empty()) {
+                const std::int32_t figure = m_calls.front();
+                m_calls.erase(m_calls.begin());
+                return figure;
+            }
             return FigureOf(kernel);
         };
+        system.getProcessors = [](std::vector<unsigned>& processors) {
+            processors = {0, 1, 2, 3};
+            return true;
+        };
+        system.setProcessors = [](const std::vector<unsigned>&) { return true; };
+        system.sampleLoad = [this] {
+            std::lock_guard lock(m_mutex);
+            return m_load;
+        };
+        system.logText = [](const std::string&) {};
         system.rest = [] {};
         system.getPriorityClass = [] { return priority::kNormalClass; };
         system.getThreadPriority = [] { return priority::kThreadNormal; };
@@ -108,6 +138,9 @@ private:
     std::condition_variable m_changed;
     std::string m_holdAt;
     bool m_released = true;
+    MachineLoad m_load;
+    std::string m_callsOf;
+    std::vector<std::int32_t> m_calls;
     std::vector<std::string> m_journal;
 };
 
@@ -348,6 +381,38 @@ TEST_F(TabBenchmarkTest, ClosingDuringARunLetsTheKernelFinishThenEndsTheRun)
     const std::vector<std::string> journal = fake.Journal();
     EXPECT_EQ(std::vector<std::string>(journal.end() - 4, journal.end()),
               (std::vector<std::string>{"log 6046", "thread 0", "log 6045", "class 32"}));
+}
+
+TEST_F(TabBenchmarkTest, AFieldsTooltipTellsItsRepeatsAndTheNoteABusyMachine)
+{
+    auto page = Make();
+    const QString relative = page->NoteText();
+    EXPECT_EQ(relative, "Note: All results are relative. They may vary in other benchmarking programs");
+    SetSets(true, false, false, false, false, false);
+
+    // Busy: the note says so; the warm-up's figure is not the best, the highest repeat is.
+    fake.SetLoad({6.5, 0.0});
+    fake.SetCalls("BenchIntMul", {900, 400, 500, 450, 480, 470});
+    RunToEnd(*page);
+    EXPECT_EQ(page->NoteText(), "The machine is busy (load average 6.50 on 4 processors): figures may be low and vary");
+    EXPECT_EQ(Text(*page, "BenchIntMul"), "500");
+    EXPECT_EQ(page->Field(*FindBenchKernel("BenchIntMul"))->toolTip(),
+              "Best of 5 repeats; spread 1.250 (highest / lowest)");
+    EXPECT_EQ(page->Field(*FindBenchKernel("BenchIntAdd"))->toolTip(), "Best of 5 repeats");  // negative: no spread
+    EXPECT_TRUE(page->Field(*FindBenchKernel("BenchFpAdd"))->toolTip().isEmpty());
+
+    // The report names the processor the benchmark ran on.
+    std::vector<std::string> texts;
+    for (const ReportLine& line : page->BuildReport(0).lines)
+        if (line.kind == ReportLine::Kind::Text)
+            texts.push_back(line.text);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[2], "Benchmark thread held on processor 3");
+
+    // The next benchmark on a quiet machine brings the usual note back.
+    fake.SetLoad({0.2, 0.0});
+    RunToEnd(*page);
+    EXPECT_EQ(page->NoteText(), relative);
 }
 
 TEST_F(TabBenchmarkTest, TheReportReadsTheFieldsAsTheyStand)

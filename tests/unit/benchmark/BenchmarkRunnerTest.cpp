@@ -4,9 +4,12 @@
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
+#include "platform/Affinity.h"
 #include "platform/Priority.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,12 +37,33 @@ private:
     std::vector<std::string> m_entries;
 };
 
-// A system whose kernels return their row number times `scale` and whose priorities start at
-// the given class and thread priority.
+// The processors the fake system's thread may use before a run.
+const std::vector<unsigned> kStartProcessors = {0, 2, 3};
+
+std::string ProcessorList(const std::vector<unsigned>& processors)
+{
+    std::string text;
+    for (unsigned p : processors)
+        text += (text.empty() ? "" : ",") + std::to_string(p);
+    return text;
+}
+
+// A system whose kernels return their row number minus 3, whose priorities start at the given
+// class and thread priority, whose thread may use kStartProcessors, and whose machine is idle.
 BenchmarkSystem FakeSystem(Journal& journal, int startClass = priority::kHighClass,
                            int startThread = priority::kThreadAboveNormal)
 {
     BenchmarkSystem system;
+    system.getProcessors = [](std::vector<unsigned>& processors) {
+        processors = kStartProcessors;
+        return true;
+    };
+    system.setProcessors = [&journal](const std::vector<unsigned>& processors) {
+        journal.Add("processors " + ProcessorList(processors));
+        return true;
+    };
+    system.sampleLoad = [] { return MachineLoad{0.1, 0.0}; };
+    system.logText = [&journal](const std::string& text) { journal.Add("text " + text); };
     system.runKernel = [&journal](const BenchKernel& kernel, int precision) {
         journal.Add(std::string("run ") + kernel.name + " " + std::to_string(precision));
         return static_cast<std::int32_t>(&kernel - kBenchKernels.data()) - 3;
@@ -71,33 +95,42 @@ BenchmarkObserver RecordingObserver(Journal& journal)
     return observer;
 }
 
-BenchmarkChoice Choice(std::initializer_list<BenchSet> sets, int precision = 1)
+BenchmarkChoice Choice(std::initializer_list<BenchSet> sets, int precision = 1, int repeats = 2)
 {
     BenchmarkChoice choice;
     choice.precision = precision;
+    choice.repeats = repeats;
     for (BenchSet set : sets)
         choice.sets[static_cast<int>(set)] = true;
     return choice;
 }
 
+// The thread goes to the last processor it may use, says so, then the priorities go up.
 std::vector<std::string> Opening()
 {
-    return {"class 256", "log 6020", "thread 15", "log 6021"};
+    return {"processors 3", "text Benchmark thread held on processor 3", "class 256", "log 6020", "thread 15",
+            "log 6021"};
 }
 
 std::vector<std::string> Closing(int savedThread, int savedClass)
 {
     return {"log 6046", "thread " + std::to_string(savedThread), "log 6045",
-            "class " + std::to_string(savedClass)};
+            "class " + std::to_string(savedClass), "processors " + ProcessorList(kStartProcessors)};
 }
 
-std::vector<std::string> KernelSteps(const BenchKernel& kernel, int precision)
+// A rest, the warm-up, then a rest before each of `repeats` timed runs; the figure after them.
+std::vector<std::string> KernelSteps(const BenchKernel& kernel, int precision, int repeats)
 {
     const int row = static_cast<int>(&kernel - kBenchKernels.data());
     const std::string field = std::to_string(kernel.controlId);
-    return {"log " + std::to_string(kernel.stringId), "... " + field, "rest",
-            std::string("run ") + kernel.name + " " + std::to_string(precision),
-            field + " = " + std::to_string(row - 3)};
+    const std::string run = std::string("run ") + kernel.name + " " + std::to_string(precision);
+    std::vector<std::string> steps = {"log " + std::to_string(kernel.stringId), "... " + field, "rest", run};
+    for (int repeat = 0; repeat < repeats; ++repeat) {
+        steps.push_back("rest");
+        steps.push_back(run);
+    }
+    steps.push_back(field + " = " + std::to_string(row - 3));
+    return steps;
 }
 
 TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndRestoringPriorities)
@@ -122,6 +155,10 @@ TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndResto
           "BenchMemWrite", "BenchMemCopy", "BenchMemMove"}},
         {"MMX only, an out-of-range precision passed on as stored", Choice({BenchSet::Mmx}, 7),
          {"BenchMmxAdd", "BenchMmxSub", "BenchMmxMul"}},
+        {"one repeat", Choice({BenchSet::Integer}, 1, 1),
+         {"BenchIntAdd", "BenchIntSub", "BenchIntMul", "BenchIntDiv"}},
+        {"the default repeats", Choice({BenchSet::FloatingPoint}, 2, kDefaultBenchRepeats),
+         {"BenchFpAdd", "BenchFpSub", "BenchFpMul", "BenchFpDiv"}},
         {"nothing", Choice({}), {}},
     };
     for (const Case& c : cases) {
@@ -132,7 +169,8 @@ TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndResto
 
         std::vector<std::string> expected = Opening();
         for (const char* name : c.kernels) {
-            const std::vector<std::string> steps = KernelSteps(*FindBenchKernel(name), c.choice.precision);
+            const std::vector<std::string> steps =
+                KernelSteps(*FindBenchKernel(name), c.choice.precision, c.choice.repeats);
             expected.insert(expected.end(), steps.begin(), steps.end());
         }
         const std::vector<std::string> closing = Closing(priority::kThreadAboveNormal, priority::kHighClass);
@@ -178,30 +216,213 @@ TEST(BenchmarkRunnerTest, ASetRunsOnlyWhenItsSettingIsOnAndTheProcessorHasItsIns
     EXPECT_FALSE(sseOnly.Runs(BenchSet::ThreeDNow));
 }
 
-TEST(BenchmarkRunnerTest, AStopLetsTheKernelUnderWayFinishAndStillRestoresThePriorities)
+TEST(BenchmarkRunnerTest, AStopLetsTheKernelUnderWayFinishOneTimedRepeatAndStillRestoresEverything)
 {
-    Journal journal;
-    BenchmarkSystem system = FakeSystem(journal, priority::kNormalClass, priority::kThreadNormal);
-    BenchmarkRunner* self = nullptr;
-    const auto run = system.runKernel;
-    system.runKernel = [&](const BenchKernel& kernel, int precision) {
-        if (kernel.controlId == 1027)
-            self->RequestStop();  // as the closing window does, from its own thread
-        return run(kernel, precision);
+    // The stop arrives during the n-th call of BenchIntSub's loop (the first is the warm-up); three
+    // timed repeats were asked for.
+    struct Case {
+        int stopAtCall;
+        int timedRepeats;
     };
-    BenchmarkRunner runner(system);
-    self = &runner;
-    runner.Run(Choice({BenchSet::Integer, BenchSet::Memory}), RecordingObserver(journal));
+    const Case cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stop at call " << c.stopAtCall);
+        Journal journal;
+        BenchmarkSystem system = FakeSystem(journal, priority::kNormalClass, priority::kThreadNormal);
+        BenchmarkRunner* self = nullptr;
+        int calls = 0;
+        const auto run = system.runKernel;
+        system.runKernel = [&](const BenchKernel& kernel, int precision) {
+            if (kernel.controlId == 1027 && ++calls == c.stopAtCall)
+                self->RequestStop();  // as the closing window does, from its own thread
+            return run(kernel, precision);
+        };
+        std::vector<RepeatedFigure> measured;
+        BenchmarkObserver observer = RecordingObserver(journal);
+        observer.repeated = [&](const BenchKernel&, const RepeatedFigure& figure) { measured.push_back(figure); };
+        BenchmarkRunner runner(system);
+        self = &runner;
+        runner.Run(Choice({BenchSet::Integer, BenchSet::Memory}, 1, 3), observer);
 
-    std::vector<std::string> expected = Opening();
-    for (const char* name : {"BenchIntAdd", "BenchIntSub"}) {
-        const std::vector<std::string> steps = KernelSteps(*FindBenchKernel(name), 1);
-        expected.insert(expected.end(), steps.begin(), steps.end());
+        std::vector<std::string> expected = Opening();
+        for (const auto& [name, repeats] : {std::pair{"BenchIntAdd", 3}, std::pair{"BenchIntSub", c.timedRepeats}}) {
+            const std::vector<std::string> steps = KernelSteps(*FindBenchKernel(name), 1, repeats);
+            expected.insert(expected.end(), steps.begin(), steps.end());
+        }
+        const std::vector<std::string> closing = Closing(priority::kThreadNormal, priority::kNormalClass);
+        expected.insert(expected.end(), closing.begin(), closing.end());
+        EXPECT_EQ(journal.Entries(), expected);
+        EXPECT_TRUE(runner.StopRequested());
+        ASSERT_EQ(measured.size(), 2u);
+        EXPECT_EQ(measured[1].repeats, c.timedRepeats);
     }
-    const std::vector<std::string> closing = Closing(priority::kThreadNormal, priority::kNormalClass);
-    expected.insert(expected.end(), closing.begin(), closing.end());
-    EXPECT_EQ(journal.Entries(), expected);
-    EXPECT_TRUE(runner.StopRequested());
+}
+
+TEST(BenchmarkRunnerTest, HoldsTheThreadOnTheLastProcessorAndRestoresOnlyWhatItChanged)
+{
+    struct Case {
+        const char* name;
+        bool readable;
+        std::vector<unsigned> available;
+        bool pinTakes;
+        std::vector<std::string> processorSteps;  // the setProcessors calls, in order
+        int processor;                            // as the observer hears it
+    };
+    const std::vector<Case> cases = {
+        {"several", true, {0, 2, 3}, true, {"processors 3", "processors 0,2,3"}, 3},
+        {"a single one", true, {5}, true, {"processors 5", "processors 5"}, 5},
+        {"the pin is refused", true, {0, 1}, false, {"processors 1"}, -1},
+        {"unreadable", false, {}, true, {}, -1},
+        {"read as none", true, {}, true, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        BenchmarkSystem system = FakeSystem(journal);
+        system.getProcessors = [&c](std::vector<unsigned>& processors) {
+            processors = c.available;
+            return c.readable;
+        };
+        system.setProcessors = [&](const std::vector<unsigned>& processors) {
+            journal.Add("processors " + ProcessorList(processors));
+            return c.pinTakes;
+        };
+        int heard = -2;
+        BenchmarkObserver observer;
+        observer.conditions = [&](const BenchmarkConditions& conditions) { heard = conditions.processor; };
+        BenchmarkRunner(system).Run(Choice({BenchSet::Memory}), observer);
+
+        std::vector<std::string> steps;
+        for (const std::string& entry : journal.Entries())
+            if (entry.rfind("processors ", 0) == 0)
+                steps.push_back(entry);
+        EXPECT_EQ(steps, c.processorSteps);
+        EXPECT_EQ(heard, c.processor);
+        const std::string named = c.processor >= 0 ? "text Benchmark thread held on processor " + std::to_string(c.processor)
+                                                   : "text Benchmark thread could not be held on one processor";
+        EXPECT_EQ(journal.Entries().at(c.processorSteps.empty() ? 0 : 1), named);
+        // The restore, when there is one, comes after the priorities are back.
+        if (c.processorSteps.size() == 2) {
+            EXPECT_EQ(journal.Entries().back(), c.processorSteps.back());
+        }
+    }
+}
+
+TEST(BenchmarkRunnerTest, TheFigureIsTheBestTimedRepeatAndTheWarmUpIsNotCounted)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> calls;  // what each call of the loop returns, the warm-up first
+        std::int32_t figure;
+        std::optional<double> spread;
+    };
+    const std::vector<Case> cases = {
+        {"a fast warm-up is left out", {5000, 100, 120, 110}, 120, 1.2},
+        {"equal repeats", {7, 250, 250, 250}, 250, 1.0},
+        {"a zero repeat has no spread", {90, 0, 80, 40}, 80, std::nullopt},
+        {"one repeat", {1, 33}, 33, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        BenchmarkSystem system = FakeSystem(journal);
+        std::size_t call = 0;
+        std::vector<std::int32_t> shown;
+        std::vector<RepeatedFigure> measured;
+        BenchmarkObserver observer;
+        observer.figure = [&](const BenchKernel&, std::int32_t figure) { shown.push_back(figure); };
+        observer.repeated = [&](const BenchKernel&, const RepeatedFigure& figure) { measured.push_back(figure); };
+        const BenchmarkChoice choice = Choice({BenchSet::Integer}, 1, static_cast<int>(c.calls.size()) - 1);
+        // The integer addition returns the figures of the case; the rest of its set returns 1.
+        system.runKernel = [&](const BenchKernel& kernel, int) {
+            return kernel.controlId == 1026 ? c.calls.at(call++) : 1;
+        };
+        BenchmarkRunner(system).Run(choice, observer);
+
+        EXPECT_EQ(call, c.calls.size());
+        ASSERT_EQ(shown.size(), 4u);
+        ASSERT_EQ(measured.size(), 4u);
+        EXPECT_EQ(shown.front(), c.figure);
+        EXPECT_EQ(measured.front().figure, c.figure);
+        EXPECT_EQ(measured.front().repeats, choice.repeats);
+        ASSERT_EQ(measured.front().spread.has_value(), c.spread.has_value());
+        if (c.spread) {
+            EXPECT_DOUBLE_EQ(*measured.front().spread, *c.spread);
+        }
+    }
+}
+
+TEST(BenchmarkRunnerTest, ABusyMachineIsSaidBeforeTheFirstKernelWithoutStoppingTheRun)
+{
+    struct Case {
+        const char* name;
+        std::size_t processors;  // 0: the processors cannot be read, counted as one
+        MachineLoad load;
+        bool busy;
+    };
+    const std::vector<Case> cases = {
+        {"idle", 2, {0.0, 0.0}, false},
+        {"one other program on two processors", 2, {1.5, 0.0}, false},
+        {"more than the other processor can take", 2, {1.51, 0.0}, true},
+        {"one processor, half a program", 1, {0.5, 0.0}, false},
+        {"one processor, more", 1, {0.51, 0.0}, true},
+        {"unreadable processors count as one", 0, {0.6, 0.0}, true},
+        {"sixteen processors, fifteen programs", 16, {15.0, 0.0}, false},
+        {"3% stolen", 4, {0.0, 0.03}, false},
+        {"4% stolen", 4, {0.0, 0.04}, true},
+        {"no readings", 2, {std::nullopt, std::nullopt}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Journal journal;
+        BenchmarkSystem system = FakeSystem(journal);
+        system.getProcessors = [&c](std::vector<unsigned>& processors) {
+            processors.clear();
+            for (unsigned p = 0; p < c.processors; ++p)
+                processors.push_back(p);
+            return c.processors > 0;
+        };
+        system.sampleLoad = [&c] { return c.load; };
+        BenchmarkConditions heard;
+        int figures = 0;
+        BenchmarkObserver observer;
+        observer.conditions = [&](const BenchmarkConditions& conditions) {
+            heard = conditions;
+            journal.Add("conditions");
+        };
+        observer.figure = [&](const BenchKernel&, std::int32_t) { ++figures; };
+        BenchmarkRunner(system).Run(Choice({BenchSet::Integer}), observer);
+
+        EXPECT_EQ(heard.busyNote.empty(), !c.busy) << heard.busyNote;
+        EXPECT_EQ(figures, 4);  // busy or not, the run goes on
+        const std::vector<std::string> entries = journal.Entries();
+        const auto conditions = std::find(entries.begin(), entries.end(), "conditions");
+        ASSERT_NE(conditions, entries.end());
+        EXPECT_EQ(*(conditions + 1), "class 256");
+        if (c.busy) {
+            EXPECT_EQ(*(conditions - 1), "text " + heard.busyNote);
+        } else {
+            EXPECT_EQ((conditions - 1)->rfind("text Benchmark thread ", 0), 0u) << *(conditions - 1);
+        }
+    }
+}
+
+TEST(BenchmarkRunnerTest, ARestComesAfterEnoughRunningAndLastsAFifthOfIt)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        milliseconds running;
+        milliseconds rest;
+    };
+    const Case cases[] = {
+        {milliseconds(0), milliseconds(0)},
+        {milliseconds(199), milliseconds(0)},
+        {milliseconds(200), milliseconds(40)},
+        {milliseconds(950), milliseconds(190)},
+        {milliseconds(5000), milliseconds(1000)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RestAfterRunning(c.running), c.rest) << c.running.count() << " ms";
 }
 
 // The log lines as the log list receives them, number and text, typos included.
@@ -216,11 +437,13 @@ public:
     std::vector<std::string> lines;
 };
 
-TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStrings)
+TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStringsAfterNamingTheProcessorAndABusyMachine)
 {
     Journal journal;
     BenchmarkSystem system = FakeSystem(journal);
     system.log = BenchmarkSystem().log;  // the process's log
+    system.logText = BenchmarkSystem().logText;
+    system.sampleLoad = [] { return MachineLoad{7.5, 0.0}; };
 
     RecordingList list;
     EventLog::Instance().Attach(&list);
@@ -229,6 +452,8 @@ TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStrings)
     EventLog::Instance().Detach();
 
     const std::vector<std::string> expected = {
+        "-1 Benchmark thread held on processor 3",
+        "-1 The machine is busy (load average 7.50 on 3 processors): figures may be low and vary",
         "6020 Set process priority to Real-time..",
         "6021 Set thread priority to Real-time..",
         "6033 Benchmarking  SSE -> Addition",
@@ -241,27 +466,47 @@ TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStrings)
     EXPECT_EQ(list.lines, expected);
 }
 
-TEST(BenchmarkRunnerTest, TheRealPrioritiesAreRaisedForTheRunAndRestoredAfterIt)
+TEST(BenchmarkRunnerTest, TheRealPrioritiesAndProcessorsAreSetForTheRunAndRestoredAfterIt)
 {
-    // On a thread of its own, so the test's main thread keeps its priority whatever happens.
+    // On a thread of its own, so the test's main thread keeps its priority and processors whatever
+    // happens.
     std::thread([] {
         ASSERT_TRUE(priority::SetCurrentThreadPriority(priority::kThreadBelowNormal));
         const int savedClass = priority::GetProcessPriorityClass();
         const int savedThread = priority::GetCurrentThreadPriority();
+        std::vector<unsigned> savedProcessors;
+        ASSERT_TRUE(affinity::CurrentThreadProcessors(savedProcessors));
+        ASSERT_FALSE(savedProcessors.empty());
 
-        BenchmarkSystem system;  // real priorities
+        BenchmarkSystem system;  // real priorities and processors
         std::vector<std::pair<int, int>> during;
+        std::vector<std::vector<unsigned>> processorsDuring;
         system.runKernel = [&](const BenchKernel&, int) {
             during.emplace_back(priority::GetProcessPriorityClass(), priority::GetCurrentThreadPriority());
+            processorsDuring.emplace_back();
+            affinity::CurrentThreadProcessors(processorsDuring.back());
             return 1;
         };
         system.rest = [] {};
+        system.sampleLoad = [] { return MachineLoad{}; };
         system.log = [](int) {};
-        BenchmarkRunner(system).Run(Choice({BenchSet::Memory}), {});
+        system.logText = [](const std::string&) {};
+        int reported = -2;
+        BenchmarkObserver observer;
+        observer.conditions = [&](const BenchmarkConditions& conditions) { reported = conditions.processor; };
+        BenchmarkRunner(system).Run(Choice({BenchSet::Memory}, 1, 2), observer);
 
         EXPECT_EQ(priority::GetProcessPriorityClass(), savedClass);
         EXPECT_EQ(priority::GetCurrentThreadPriority(), savedThread);
-        ASSERT_EQ(during.size(), 4u);
+        std::vector<unsigned> processorsAfter;
+        ASSERT_TRUE(affinity::CurrentThreadProcessors(processorsAfter));
+        EXPECT_EQ(processorsAfter, savedProcessors);
+        EXPECT_EQ(reported, static_cast<int>(savedProcessors.back()));
+        // Every loop, warm-ups included, ran held on the last processor the thread could use.
+        ASSERT_EQ(processorsDuring.size(), 4u * 3);
+        for (const std::vector<unsigned>& processors : processorsDuring)
+            EXPECT_EQ(processors, std::vector<unsigned>{savedProcessors.back()});
+        ASSERT_EQ(during.size(), 4u * 3);
         // An ordinary user is refused the raise, silently; the run goes on all the same.
         for (const auto& [cls, thread] : during) {
             EXPECT_TRUE(cls == priority::kRealtimeClass || cls == savedClass) << cls;

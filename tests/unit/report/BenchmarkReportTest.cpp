@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,28 @@ TEST(BenchmarkReportTest, EachFieldPrintsWhatItsOwnFieldShows)
     }
     EXPECT_EQ(field, kBenchKernels.size());
     EXPECT_EQ(report.lines.back().text, "");  // the date line, even when empty
+}
+
+TEST(BenchmarkReportTest, TheProcessorOfTheLastBenchmarkIsNamedUnderTheGeneratedByLine)
+{
+    struct Case {
+        std::optional<int> processor;
+        const char* line;  // nullptr: none
+    };
+    const Case cases[] = {
+        {1, "text [Benchmark thread held on processor 1]"},
+        {0, "text [Benchmark thread held on processor 0]"},
+        {-1, nullptr},
+        {std::nullopt, nullptr},
+    };
+    const std::vector<std::string> without = Lines(BuildBenchmarkReport(AllFields("5"), "d"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.processor ? *c.processor : -2);
+        std::vector<std::string> expected = without;
+        if (c.line)
+            expected.insert(expected.begin() + 2, c.line);
+        EXPECT_EQ(Lines(BuildBenchmarkReport(AllFields("5"), "d", c.processor)), expected);
+    }
 }
 
 TEST(BenchmarkReportTest, TheDateLineIsLocalTimeInTheLongForm)
