@@ -74,7 +74,7 @@ Figures Summarise(std::vector<double> values)
 // Runs a small program to its end and returns the wall time.
 double RunSmallProgram()
 {
-    const char* argv[] = {"python3", "-c", "import json", nullptr};
+    const char* argv[] = {"/usr/bin/python3", "-c", "import json", nullptr};
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {

@@ -354,6 +354,8 @@ TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst
             settings.PriorityClass = 0;
             CTabDiagnostic* page = main.Tabs()->DiagnosticPage();
             QTimer::singleShot(0, page, [page] { page->RunStopButton()->click(); });
+            // The list also holds the events of the programs run before in this process.
+            const int firstRow = app.LogDlg()->List()->RowCount();
             QObject::connect(&main, &QDialog::finished, &main, [&, page] {
                 threadsEndedAtClose = page->Controller().ThreadsEnded();
                 runningAfterClose = TheRunState().Running;
@@ -362,14 +364,14 @@ TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst
             // Ends the program once every module has logged its start string; a results dialog,
             // which ending must not show, would be counted and closed.
             auto* watch = new QTimer(&main);
-            QObject::connect(watch, &QTimer::timeout, &main, [&, page] {
+            QObject::connect(watch, &QTimer::timeout, &main, [&, page, firstRow] {
                 if (auto* results = qobject_cast<CDiagnosticResultDlg*>(QApplication::activeModalWidget())) {
                     ++resultsSeen;
                     results->accept();
                 }
                 const CTraceList* list = app.LogDlg()->List();
                 int started = 0;
-                for (int row = 0; row < list->RowCount(); ++row) {
+                for (int row = firstRow; row < list->RowCount(); ++row) {
                     const int number = list->Event(row)->GetNumber();
                     for (int slot : kTestedSlots)
                         started += number == kModuleSlots[slot].startString;
@@ -392,8 +394,9 @@ TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst
         EXPECT_EQ(app.Run(), 0);
         EXPECT_TRUE(closed);
         EXPECT_EQ(questions, static_cast<int>(way.answers.size())) << "asked at each close, never on a signal";
-        if (std::find(way.answers.begin(), way.answers.end(), QMessageBox::No) != way.answers.end())
+        if (std::find(way.answers.begin(), way.answers.end(), QMessageBox::No) != way.answers.end()) {
             EXPECT_TRUE(keptRunningAfterNo);
+        }
         EXPECT_TRUE(threadsEndedAtClose);
         EXPECT_FALSE(runningAfterClose);
         EXPECT_TRUE(TheRunState().Stop);
