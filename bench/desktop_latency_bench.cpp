@@ -71,13 +71,21 @@ Figures Summarise(std::vector<double> values)
     return {at(0.5), at(0.99), values.back()};
 }
 
-// Runs a small program to its end and returns the wall time.
-double RunSmallProgram()
+// Runs a small program to its end and returns the wall time. With `ownSession` it starts in a
+// session of its own, as a program started from the desktop or another terminal does; the
+// kernel's automatic grouping then shares the processors between the sessions first.
+double RunSmallProgram(bool ownSession)
 {
     const char* argv[] = {"/usr/bin/python3", "-c", "import json", nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownSession)
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     const Clock::time_point start = Clock::now();
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
+    const int error = posix_spawn(&child, argv[0], nullptr, &attributes, const_cast<char**>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
         std::fprintf(stderr, "cannot start python3\n");
         std::exit(2);
     }
@@ -176,13 +184,31 @@ int StartedModules(const CLogDlg& log)
     return started;
 }
 
-void Report(const char* phase, const std::vector<double>& program, const std::vector<double>& clicks)
+// The small program, `runs` times in this session and `runs` times in a session of its own.
+struct ProgramTimes {
+    std::vector<double> sameSession;
+    std::vector<double> ownSession;
+};
+
+ProgramTimes RunSmallPrograms(int runs)
 {
-    const Figures p = Summarise(program);
+    ProgramTimes times;
+    for (int i = 0; i < runs; ++i) {
+        times.sameSession.push_back(RunSmallProgram(false));
+        times.ownSession.push_back(RunSmallProgram(true));
+    }
+    return times;
+}
+
+void Report(const char* phase, const ProgramTimes& program, const std::vector<double>& clicks)
+{
+    const Figures same = Summarise(program.sameSession);
+    const Figures own = Summarise(program.ownSession);
     const Figures c = Summarise(clicks);
-    std::printf("%-34s program median %7.1f ms, worst %7.1f ms | click-to-repaint median %6.1f ms, "
-                "p99 %6.1f ms, worst %6.1f ms (%zu clicks)\n",
-                phase, p.median, p.worst, c.median, c.p99, c.worst, clicks.size());
+    std::printf("%s\n  small program, same session: median %7.1f ms, worst %7.1f ms\n"
+                "  small program, own session:  median %7.1f ms, worst %7.1f ms\n"
+                "  tab click to repaint:        median %7.1f ms, p99 %6.1f ms, worst %6.1f ms (%zu clicks)\n",
+                phase, same.median, same.worst, own.median, own.worst, c.median, c.p99, c.worst, clicks.size());
 }
 
 }  // namespace
@@ -211,17 +237,11 @@ int main(int argc, char** argv)
         QTimer::singleShot(CStovixDlg::kSplashDelayMs + 500, &main, [&] {
             auto* probe = new ClickProbe(*main.Tabs());
             std::thread([&, probe] {
-                std::vector<double> program;
-                for (int i = 0; i < runs; ++i)
-                    program.push_back(RunSmallProgram());
-                Report("idle", program, probe->Measure(clicks));
+                Report("idle", RunSmallPrograms(runs), probe->Measure(clicks));
 
                 {
                     BusyProgram busy;
-                    program.clear();
-                    for (int i = 0; i < runs; ++i)
-                        program.push_back(RunSmallProgram());
-                    Report("one busy program", program, probe->Measure(clicks));
+                    Report("one busy program", RunSmallPrograms(runs), probe->Measure(clicks));
                 }
 
                 QMetaObject::invokeMethod(
@@ -245,10 +265,7 @@ int main(int argc, char** argv)
                 {
                     BusyProgram busy;
                     std::this_thread::sleep_for(std::chrono::seconds(1));
-                    program.clear();
-                    for (int i = 0; i < runs; ++i)
-                        program.push_back(RunSmallProgram());
-                    Report("smart-mode run + one busy program", program, probe->Measure(clicks));
+                    Report("smart-mode run + one busy program", RunSmallPrograms(runs), probe->Measure(clicks));
                 }
                 QMetaObject::invokeMethod(&main, &CStovixDlg::EndWithoutAsking, Qt::QueuedConnection);
             }).detach();
