@@ -18,6 +18,8 @@ namespace stovix::priority {
 // every thread gets the nice value of its cell; the class is process-wide, so setting it
 // re-places every thread of the process.
 //
+// The window thread (the process's main thread, where the windows live):
+//
 //   thread priority:  Idle -15  Lowest -2  Below -1  Normal 0  Above 1  Highest 2  TimeCritical 15
 //   class
 //   Idle 64           IDLE      IDLE       IDLE      IDLE      IDLE     IDLE       nice -20
@@ -25,11 +27,26 @@ namespace stovix::priority {
 //   High 128          IDLE      nice -6    nice -8   nice -10  nice -12 nice -14   nice -20
 //   Realtime 256      IDLE      nice -11   nice -13  nice -15  nice -17 nice -19   RR 1 (*)
 //
+// Every other thread (module workers, the benchmark's thread, helpers):
+//
+//   thread priority:  Idle -15  Lowest -2  Below -1  Normal 0  Above 1  Highest 2  TimeCritical 15
+//   class
+//   Idle 64           IDLE      IDLE       IDLE      IDLE      IDLE     IDLE       nice 0
+//   Normal 32         IDLE      nice 4     nice 2    nice 0    nice 0   nice 0     nice 0
+//   High 128          IDLE      nice 0     nice 0    nice 0    nice 0   nice 0     nice 0
+//   Realtime 256      IDLE      nice 0     nice 0    nice 0    nice 0   nice 0     RR 1 (*)
+//
 // IDLE is SCHED_IDLE, "nice n" is SCHED_OTHER at nice n, RR 1 is SCHED_RR at its lowest priority.
+// The second table is the first one with nothing above nice 0: the display server, the terminal
+// and every other program of the desktop run at nice 0, and six busy workers at nice -10 took the
+// desktop away for seconds on a two-core machine. At nice 0 the workers share the processors
+// fairly with those programs, while the window thread, raised above them, stays responsive. The
+// order of the classes and thread priorities holds in both tables; in the second, the cells
+// above nice 0 become equal.
 // (*) Only one thread of the process at a time runs SCHED_RR: a second time-critical thread in
-// the real-time class gets nice -20 instead, because real-time spinners on every core of a small
-// machine starve the window for hundreds of milliseconds. When SCHED_RR is refused, nice -20 is
-// tried instead.
+// the real-time class gets the cell's nice value instead (-20 for the window thread, 0 for the
+// others), because real-time spinners on every core of a small machine starve the window for
+// hundreds of milliseconds. When SCHED_RR is refused, that nice value is tried instead.
 //
 // Ordinary users may lower a thread (raise its nice value, enter SCHED_IDLE) but not raise it
 // again; such refusals are silent, and the recorded class or thread priority stays what it was.
@@ -43,6 +60,8 @@ struct Placement {
 };
 
 constexpr int kTimeCriticalNice = -20;
+// Threads other than the window thread never go above this (lower nice is higher priority).
+constexpr int kWorkerHighestNice = 0;
 
 int ClassBaseNice(int priorityClass)
 {
@@ -64,16 +83,24 @@ int ThreadNiceStep(int priority)
     }
 }
 
-Placement PlacementFor(int priorityClass, int priority)
+// The cell of the tables above; for RoundRobin, `nice` is the fallback.
+Placement PlacementFor(int priorityClass, int priority, bool windowThread)
 {
+    const int highest = windowThread ? kTimeCriticalNice : kWorkerHighestNice;
     if (priority == kThreadTimeCritical) {
         if (priorityClass == kRealtimeClass)
-            return {Policy::RoundRobin, kTimeCriticalNice};
-        return {Policy::Other, kTimeCriticalNice};
+            return {Policy::RoundRobin, highest};
+        return {Policy::Other, highest};
     }
     if (priority == kThreadIdle || priorityClass == kIdleClass)
         return {Policy::Idle, 0};
-    return {Policy::Other, ClassBaseNice(priorityClass) + ThreadNiceStep(priority)};
+    return {Policy::Other, std::max(highest, ClassBaseNice(priorityClass) + ThreadNiceStep(priority))};
+}
+
+bool IsWindowThread(std::uint32_t threadId)
+{
+    // The main thread's id is the process id.
+    return threadId == static_cast<std::uint32_t>(getpid());
 }
 
 struct State {
@@ -145,7 +172,7 @@ bool SetOther(std::uint32_t threadId, int nice)
 // Places one thread; the state's lock is held. Returns whether the system accepted it.
 bool Apply(State& state, std::uint32_t threadId, int priorityClass, int priority)
 {
-    const Placement placement = PlacementFor(priorityClass, priority);
+    const Placement placement = PlacementFor(priorityClass, priority, IsWindowThread(threadId));
     if (placement.policy != Policy::RoundRobin) {
         if (state.roundRobinThread == threadId)
             state.roundRobinThread = 0;

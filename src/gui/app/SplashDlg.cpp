@@ -3,8 +3,11 @@
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
 namespace stovix {
 
@@ -33,11 +36,70 @@ CSplashDlg::CSplashDlg(QWidget* parent)
     m_version->setText(QStringLiteral("Stovix Pro 3.3 (Lite Edition)"));
 }
 
+CSplashDlg::~CSplashDlg()
+{
+    if (m_up)
+        qApp->removeEventFilter(this);
+}
+
 void CSplashDlg::Start()
 {
+    if (!m_up)
+        qApp->installEventFilter(this);
+    m_up = true;
+    m_steppedAside = false;
     CenterOnScreen();
     show();
     raise();
+    if (ModalDialogOpen()) {
+        m_steppedAside = true;
+        hide();
+    }
+}
+
+void CSplashDlg::End()
+{
+    if (m_up)
+        qApp->removeEventFilter(this);
+    m_up = false;
+    m_steppedAside = false;
+    CTransientDlg::End();
+}
+
+bool CSplashDlg::ModalDialogOpen() const
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->isModal())
+            return true;
+    }
+    return false;
+}
+
+void CSplashDlg::ComeBackIfClear()
+{
+    if (!m_up || !m_steppedAside || ModalDialogOpen())
+        return;
+    m_steppedAside = false;
+    show();
+    raise();
+}
+
+bool CSplashDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // A modal dialog takes the focus; it must not open underneath the splash.
+    if (m_up && watched != this && watched->isWidgetType()) {
+        const auto* widget = static_cast<const QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            if (event->type() == QEvent::Show && !m_steppedAside) {
+                m_steppedAside = true;
+                hide();
+            } else if (event->type() == QEvent::Hide && m_steppedAside) {
+                // Once the dialog is really gone; another one may open in its place.
+                QTimer::singleShot(0, this, &CSplashDlg::ComeBackIfClear);
+            }
+        }
+    }
+    return CTransientDlg::eventFilter(watched, event);
 }
 
 void CSplashDlg::paintEvent(QPaintEvent*)

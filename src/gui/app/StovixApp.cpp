@@ -12,6 +12,7 @@
 #include "core/log/LogFile.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
+#include "gui/app/QuitSignals.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/kit/FlatStyle.h"
@@ -31,6 +32,9 @@ CStovixApp::~CStovixApp() = default;
 
 bool CStovixApp::InitInstance()
 {
+    // Logout, shutdown and Ctrl-C end the program as Exit does: the run stops cleanly, the
+    // settings are saved and the end banner is logged.
+    m_quitSignals = std::make_unique<CQuitSignals>();
     try {
         m_splash = std::make_unique<CSplashDlg>();
         m_splash->Start();
@@ -51,9 +55,12 @@ bool CStovixApp::InitInstance()
         LogComment(ids::kLoadingMainWindow);
         CStovixDlg main(m_logDlg.get());
         main.SetSplash(m_splash.get());
+        QObject::connect(m_quitSignals.get(), &CQuitSignals::Received, &main, &CStovixDlg::EndWithoutAsking);
         if (onMainWindow)
             onMainWindow(main);
-        main.exec();
+        // A signal during start-up: the window is not shown at all.
+        if (!CQuitSignals::Pending())
+            main.RunUntilClosed();
     } catch (...) {
         if (m_splash)
             m_splash->End();  // it would hide the box
@@ -96,6 +103,7 @@ int CStovixApp::ExitInstance()
     SettingsErrorBox errorBox;
     TheAppSettings().SaveSettings(&errorBox);
     LogText(EndBanner(LocalNow()));
+    m_quitSignals.reset();
     return 0;
 }
 

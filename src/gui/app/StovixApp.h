@@ -6,6 +6,7 @@
 namespace stovix {
 
 class CLogDlg;
+class CQuitSignals;
 class CSplashDlg;
 class CStovixDlg;
 
@@ -31,6 +32,7 @@ public:
 private:
     void StartupWork();
 
+    std::unique_ptr<CQuitSignals> m_quitSignals;  // from start-up to the end of shut-down
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<CLogDlg> m_logDlg;
 };

@@ -1,5 +1,7 @@
 #include "gui/app/StovixDlg.h"
 
+#include "core/diagnostic/DiagnosticController.h"
+#include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/app/AboutDlg.h"
@@ -12,7 +14,9 @@
 #include "gui/log/LogDlg.h"
 #include "platform/Shell.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +93,38 @@ void CStovixDlg::OnAbout()
     about.exec();
 }
 
+int CStovixDlg::RunUntilClosed()
+{
+    // exec() would make this window application-modal and so freeze the log window, which is
+    // no child of it. The window owns nothing else to block, so its loop blocks nothing.
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    setResult(0);
+    show();
+    if (isVisible())
+        loop.exec();
+    return result();
+}
+
+void CStovixDlg::EndWithoutAsking()
+{
+    m_endWithoutAsking = true;
+    // A dialog's own loop (results, a message box, the question below) must end before this
+    // window's can.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog != this && dialog->isVisible() && dialog->isModal())
+            dialog->reject();
+    }
+    QTimer::singleShot(0, this, [this] { done(QDialog::Accepted); });
+}
+
+bool CStovixDlg::RunActive()
+{
+    CTabDiagnostic* diagnostic = m_tabs->DiagnosticPage();
+    return diagnostic && (TheRunState().Running || diagnostic->Controller().Preparing());
+}
+
 void CStovixDlg::done(int result)
 {
     // The module threads use the Diagnostic page: the run ends and they are gone before the
@@ -96,6 +132,16 @@ void CStovixDlg::done(int result)
     if (m_closing)
         return;
     m_closing = true;
+    if (!m_endWithoutAsking && RunActive()) {
+        // One stray key must not end a run of many hours.
+        const auto answer = ShowMessageBox({this, QString::fromLatin1(kStopRunQuestion), QMessageBox::Warning,
+                                            QMessageBox::Yes | QMessageBox::No, QMessageBox::No});
+        // A signal to end the program may have come while the question was open.
+        if (answer != QMessageBox::Yes && !m_endWithoutAsking) {
+            m_closing = false;
+            return;
+        }
+    }
     if (CTabDiagnostic* diagnostic = m_tabs->DiagnosticPage())
         diagnostic->EndForClose();
     QDialog::done(result);

@@ -26,12 +26,27 @@ public:
     // The help file, relative to the current folder.
     static constexpr const char* kHelpFile = "SVX.chm";
 
+    // Asked before Exit, Escape or the close box end the program during a diagnostic run.
+    static constexpr const char* kStopRunQuestion = "A diagnostic is running. Stop it and exit?";
+
+    // Shows the window and runs its loop until it closes; returns how it closed. Unlike exec(),
+    // no other window of the program is blocked meanwhile: the log window stays usable.
+    int RunUntilClosed();
+
+    // Closes the window as Exit does, without asking, also from inside another dialog's loop
+    // (a signal to end the program): open dialogs are cancelled first.
+    void EndWithoutAsking();
+
+    // A diagnostic run is being prepared or under way.
+    bool RunActive();
+
 public slots:
     void OnLog();
     void OnHelp();
     void OnAbout();
     void EndSplash();
-    // Closing ends a diagnostic run still going, and waits for its module threads, first.
+    // Closing ends a diagnostic run still going, and waits for its module threads, first. During
+    // a run the user is asked (default No) unless EndWithoutAsking() closes the window.
     void done(int result) override;
 
 protected:
@@ -44,6 +59,7 @@ private:
     QPointer<CSplashDlg> m_splash;
     bool m_broughtToFront = false;
     bool m_closing = false;
+    bool m_endWithoutAsking = false;
 };
 
 }  // namespace stovix

@@ -82,6 +82,8 @@ void CLogDlg::reject()
 void CLogDlg::OnNote()
 {
     CLogNoteDlg dialog(m_log, this);
+    // It blocks the log window only; the main window goes on meanwhile.
+    dialog.setWindowModality(Qt::WindowModal);
     dialog.exec();
 }
 
@@ -100,6 +102,7 @@ void CLogDlg::OnPrint()
     QPrinter device(QPrinter::HighResolution);
     PresetLogPdfFile(device);
     QPrintDialog dialog(&device, this);
+    dialog.setWindowModality(Qt::WindowModal);
     PreparePrintDialog(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return;

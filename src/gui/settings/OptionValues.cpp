@@ -53,11 +53,14 @@ int UsableProcessorBoxes(int availableProcessors)
 
 std::int32_t HoursFromText(std::string_view text)
 {
-    std::int32_t hours = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), hours);
-    if (error != std::errc{} || end != text.data() + text.size() || hours < 0)
+    const bool digitsOnly = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (!digitsOnly)
         return 0;
-    return hours;
+    std::int32_t hours = 0;
+    const auto error = std::from_chars(text.data(), text.data() + text.size(), hours).ec;
+    return error == std::errc::result_out_of_range ? kMaxManualHours : hours;
 }
 
 std::optional<std::int32_t> DialogInteger(std::string_view text)

@@ -3,6 +3,7 @@
 #include "core/settings/AppSettings.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -34,7 +35,9 @@ int UsableProcessorBoxes(int availableProcessors);
 using stovix::HoursOfTimeSet;
 using stovix::kManualTimeSet;
 
-// The hours box: digits read as a decimal number; anything else (also a number too large) is 0.
+// The hours box: digits read as a decimal number, capped at the most hours the setting holds, so
+// a run is never shorter than asked; anything else is 0.
+inline constexpr std::int32_t kMaxManualHours = std::numeric_limits<std::int32_t>::max();
 std::int32_t HoursFromText(std::string_view text);
 
 // An integer typed into a dialog edit box: blanks or tabs around an optionally signed decimal

@@ -131,8 +131,7 @@ void COptionsModules::OnSmart(bool selected)
     settings.BurnInMode = false;
     settings.SmartMode = true;
     settings.ApplySmartPreset(Cpu());
-    m_priority->setEnabled(false);
-    EnableTimeControls(true);
+    ShowPresetPriorityClass();
 }
 
 void COptionsModules::OnBurnIn(bool selected)
@@ -143,6 +142,13 @@ void COptionsModules::OnBurnIn(bool selected)
     settings.SmartMode = false;
     settings.BurnInMode = true;
     settings.ApplyBurnInPreset(Cpu());
+    ShowPresetPriorityClass();
+}
+
+void COptionsModules::ShowPresetPriorityClass()
+{
+    // The preset chose the class: the locked slider shows it at once, not at the next visit.
+    SetSliderPosition(m_priority, options::PositionOfPriorityClass(Settings().PriorityClass));
     m_priority->setEnabled(false);
     EnableTimeControls(true);
 }
@@ -173,6 +179,10 @@ void COptionsModules::OnManualTime(bool selected)
 void COptionsModules::OnHoursChanged(const QString& text)
 {
     Settings().TimeManualHrs = options::HoursFromText(text.toStdString());
+    // Hours beyond what the setting holds were capped: the box shows the hours in effect.
+    const QString capped = QString::number(options::kMaxManualHours);
+    if (Settings().TimeManualHrs == options::kMaxManualHours && text != capped)
+        m_hours->setText(capped);
     // Typed hours are the testing time only while "Manual" is chosen; otherwise the chosen fixed
     // time stands and the hours wait for "Manual".
     if (m_times[kManualIndex]->isChecked())

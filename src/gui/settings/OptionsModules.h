@@ -26,6 +26,7 @@ public:
 private:
     void OnSmart(bool selected);
     void OnBurnIn(bool selected);
+    void ShowPresetPriorityClass();
     void OnCustom(bool selected);
     void OnFixedTime(int timeSet, bool selected);
     void OnManualTime(bool selected);

@@ -3,15 +3,21 @@
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
 #include "core/strings/StringTable.h"
+#include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
+#include "gui/log/LogNoteDlg.h"
 #include "gui/log/TraceList.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
+#include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <regex>
@@ -105,6 +111,124 @@ TEST_F(StovixAppTest, SplashCoversStartUpUntilTheMainWindowEndsIt)
     EXPECT_TRUE(splashUp);
     ASSERT_NE(app.Splash(), nullptr);
     EXPECT_FALSE(app.Splash()->isVisible());
+}
+
+TEST_F(StovixAppTest, TheSplashStepsAsideWhileAStartUpBoxIsOpen)
+{
+    CStovixApp app;
+    bool splashUpBeforeBox = false;
+    bool splashHiddenDuringBox = false;
+    bool splashBackAfterBox = false;
+    int boxesSeen = 0;
+    // The first run's "cannot open" box, shown for real but without a loop of its own.
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        ++boxesSeen;
+        splashUpBeforeBox = app.Splash() && app.Splash()->isVisible();
+        QMessageBox box(request.icon, QString(), request.text, request.buttons, request.parent);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        splashHiddenDuringBox = !app.Splash()->isVisible();
+        box.hide();
+        return QMessageBox::Ok;
+    });
+    app.onMainWindow = [&](CStovixDlg& main) {
+        QTimer::singleShot(0, &main, [&] {
+            splashBackAfterBox = app.Splash()->isVisible();
+            main.accept();
+        });
+    };
+    app.Run();
+    ASSERT_EQ(boxesSeen, 1);
+    EXPECT_TRUE(splashUpBeforeBox);
+    EXPECT_TRUE(splashHiddenDuringBox) << "the box must not open underneath the splash";
+    EXPECT_TRUE(splashBackAfterBox) << "the splash stays until the main window ends it";
+    EXPECT_FALSE(app.Splash()->isVisible());
+}
+
+// Clicks a button of `window` the way the window system delivers a click, so that a window
+// blocked by another's modal loop would not get it.
+void ClickInWindow(QWidget* window, int id)
+{
+    auto* button = qobject_cast<QPushButton*>(FindControl(window, id));
+    ASSERT_NE(button, nullptr) << id;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->mapTo(window, button->rect().center()));
+}
+
+TEST_F(StovixAppTest, TheLogWindowTakesClicksAndKeysWhileTheMainWindowRuns)
+{
+    CStovixApp app;
+    bool closedByClick = false;
+    bool hiddenByEscape = false;
+    bool noteDialogOpened = false;
+    bool mainStillOpen = false;
+    app.onMainWindow = [&](CStovixDlg& main) {
+        QTimer::singleShot(0, &main, [&] {
+            CLogDlg* log = app.LogDlg();
+            log->ShowAndRaise();
+            ClickInWindow(log, 1086);  // "&Close"
+            closedByClick = !log->isVisible();
+
+            log->ShowAndRaise();
+            QTest::keyClick(log->windowHandle(), Qt::Key_Escape);
+            hiddenByEscape = !log->isVisible();
+
+            log->ShowAndRaise();
+            QTimer::singleShot(0, log, [&, log] {
+                auto* note = log->findChild<CLogNoteDlg*>();
+                if (!note)
+                    return;
+                noteDialogOpened = true;
+                QTest::keyClicks(FindControl(note, 1085), QStringLiteral("beside the main window"));
+                ClickInWindow(note, 1);  // "&OK"
+            });
+            ClickInWindow(log, 1085);  // "&Note", modal to the log window only
+            mainStillOpen = main.isVisible();
+            main.accept();
+        });
+        QTimer::singleShot(10000, &main, [&main] { main.done(99); });  // safety net
+    };
+    app.Run();
+    EXPECT_TRUE(closedByClick);
+    EXPECT_TRUE(hiddenByEscape);
+    EXPECT_TRUE(noteDialogOpened);
+    EXPECT_TRUE(mainStillOpen);
+    const std::string file = test::ReadFile(paths::LogFilePath());
+    EXPECT_NE(file.find("Note: beside the main window\r\n"), std::string::npos);
+}
+
+TEST_F(StovixAppTest, EndSignalsCloseTheWindowAsExitDoesWithoutAsking)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove_all(dir / "config");
+        std::filesystem::remove(paths::LogFilePath());
+        std::vector<QString> boxes;
+        SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+            boxes.push_back(request.text);
+            return QMessageBox::Ok;
+        });
+        bool timedOut = false;
+        CStovixApp app;
+        app.onMainWindow = [&](CStovixDlg& main) {
+            QTimer::singleShot(0, &main, [signal] { raise(signal); });
+            QTimer::singleShot(10000, &main, [&] {
+                timedOut = true;
+                main.done(99);
+            });
+        };
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_FALSE(timedOut);
+        for (const QString& box : boxes)
+            EXPECT_EQ(box.toStdString(), LoadString(ids::kRegistryOpenFailed)) << "nothing but the first run's box";
+
+        const std::vector<std::string> lines = FileLines(paths::LogFilePath());
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
+        bool saved = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "config"))
+            saved = saved || test::ReadFile(entry.path()).starts_with("REGEDIT4");
+        EXPECT_TRUE(saved) << "the settings were saved";
+    }
 }
 
 }  // namespace

@@ -99,19 +99,24 @@ TEST_F(StovixDlgTest, LogButtonShowsTheHiddenLogWindowWithEveryEntry)
     EXPECT_EQ(logDlg.List()->RowCount(), 1);
 }
 
-TEST_F(StovixDlgTest, ExitAndEscapeEndTheModalLoop)
+TEST_F(StovixDlgTest, ExitEscapeAndTheCloseBoxEndTheLoopWithoutAskingWhenNoRunIsActive)
 {
-    for (const bool useEscape : {false, true}) {
+    enum class Way { Exit, Escape, CloseBox };
+    for (const Way way : {Way::Exit, Way::Escape, Way::CloseBox}) {
+        SCOPED_TRACE(static_cast<int>(way));
         CStovixDlg main(&logDlg);
         QTimer::singleShot(0, &main, [&] {
-            if (useEscape)
-                QTest::keyClick(&main, Qt::Key_Escape);
-            else
-                qobject_cast<QPushButton*>(FindControl(&main, 1))->click();
+            switch (way) {
+            case Way::Exit: qobject_cast<QPushButton*>(FindControl(&main, 1))->click(); break;
+            case Way::Escape: QTest::keyClick(&main, Qt::Key_Escape); break;
+            case Way::CloseBox: main.close(); break;
+            }
         });
         QTimer::singleShot(5000, &main, [&] { main.done(99); });  // safety net
-        EXPECT_NE(main.exec(), 99) << (useEscape ? "Escape" : "Exit");
+        EXPECT_NE(main.RunUntilClosed(), 99);
+        EXPECT_FALSE(main.isVisible());
     }
+    EXPECT_TRUE(boxes.empty()) << "only a run makes closing ask";
 }
 
 }  // namespace

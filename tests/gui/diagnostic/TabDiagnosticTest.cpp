@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -304,68 +306,123 @@ protected:
     std::vector<std::string> boxes;
 };
 
-TEST_F(CloseDuringRunTest, ClosingTheMainWindowStopsTheRunAndWaitsForTheModulesFirst)
+// How the program is ended during a run: the user's closes with the answers given to the
+// question, then (when not 0) a signal.
+struct CloseWay {
+    const char* name;
+    std::vector<QMessageBox::StandardButton> answers;
+    int signal;
+};
+
+const CloseWay kCloseWays[] = {
+    {"Exit, answered Yes", {QMessageBox::Yes}, 0},
+    {"Exit, answered No, then SIGTERM", {QMessageBox::No}, SIGTERM},
+    {"SIGHUP (logout)", {}, SIGHUP},
+    {"SIGINT", {}, SIGINT},
+};
+
+TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst)
 {
-    bool threadsEndedAtClose = false;
-    bool runningAfterClose = true;
-    int resultsSeen = 0;
-    bool closed = false;
-    CStovixApp app;
-    app.onMainWindow = [&](CStovixDlg& main) {
-        AppSettings& settings = TheAppSettings();
-        for (int slot : kTestedSlots)
-            settings.Modules[slot].Enabled = 1;
-        settings.TestingTime = 1.0;
-        settings.PriorityClass = 0;
-        CTabDiagnostic* page = main.Tabs()->DiagnosticPage();
-        QTimer::singleShot(0, page, [page] { page->RunStopButton()->click(); });
-
-        // Closes the window once every module has logged its start string; a results dialog,
-        // which closing must not show, would be counted and closed.
-        auto* watch = new QTimer(&main);
-        QObject::connect(watch, &QTimer::timeout, &main, [&, page] {
-            if (auto* results = qobject_cast<CDiagnosticResultDlg*>(QApplication::activeModalWidget())) {
-                ++resultsSeen;
-                results->accept();
+    for (const CloseWay& way : kCloseWays) {
+        SCOPED_TRACE(way.name);
+        ClearRunState();
+        std::filesystem::remove(paths::LogFilePath());
+        std::filesystem::remove_all(dir / "config");
+        bool threadsEndedAtClose = false;
+        bool runningAfterClose = true;
+        bool keptRunningAfterNo = false;
+        int resultsSeen = 0;
+        int questions = 0;
+        bool closed = false;
+        QMessageBox::StandardButton answer = QMessageBox::No;
+        SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+            if (request.text != CStovixDlg::kStopRunQuestion) {
+                boxes.push_back(request.text.toStdString());
+                return QMessageBox::Ok;
             }
-            const CTraceList* list = app.LogDlg()->List();
-            int started = 0;
-            for (int row = 0; row < list->RowCount(); ++row) {
-                const int number = list->Event(row)->GetNumber();
-                for (int slot : kTestedSlots)
-                    started += number == kModuleSlots[slot].startString;
-            }
-            if (closed || started < 6)
-                return;
-            closed = true;
-            main.reject();  // events are handled meanwhile: this timer still runs
-            threadsEndedAtClose = page->Controller().ThreadsEnded();
-            runningAfterClose = TheRunState().Running;
+            ++questions;
+            EXPECT_EQ(request.defaultButton, QMessageBox::No);
+            EXPECT_EQ(request.buttons, QMessageBox::Yes | QMessageBox::No);
+            return answer;
         });
-        watch->start(20);
-    };
-    EXPECT_EQ(app.Run(), 0);
-    EXPECT_TRUE(threadsEndedAtClose);
-    EXPECT_FALSE(runningAfterClose);
-    EXPECT_TRUE(TheRunState().Stop);
-    EXPECT_EQ(resultsSeen, 0);  // no results dialog on the way out
-    for (const std::string& box : boxes)  // (a first run's settings box may come)
-        EXPECT_NE(box, "Testing is finished");
+        CStovixApp app;
+        app.onMainWindow = [&](CStovixDlg& main) {
+            AppSettings& settings = TheAppSettings();
+            for (int slot : kTestedSlots)
+                settings.Modules[slot].Enabled = 1;
+            settings.TestingTime = 1.0;
+            settings.PriorityClass = 0;
+            CTabDiagnostic* page = main.Tabs()->DiagnosticPage();
+            QTimer::singleShot(0, page, [page] { page->RunStopButton()->click(); });
+            // The list also holds the events of the programs run before in this process.
+            const int firstRow = app.LogDlg()->List()->RowCount();
+            QObject::connect(&main, &QDialog::finished, &main, [&, page] {
+                threadsEndedAtClose = page->Controller().ThreadsEnded();
+                runningAfterClose = TheRunState().Running;
+            });
 
-    // The log file: the run's end, then every module's end string, then the shut-down.
-    const std::string text = test::ReadFile(paths::LogFilePath());
-    auto at = [&](int number) {
-        const std::regex line("\\d{6}\\| " + std::to_string(number) + "  ");
-        std::smatch match;
-        return std::regex_search(text, match, line) ? static_cast<std::ptrdiff_t>(match.position(0)) : -1;
-    };
-    const std::ptrdiff_t ended = at(6050);
-    ASSERT_GE(ended, 0);
-    const std::ptrdiff_t banner = static_cast<std::ptrdiff_t>(text.rfind("* Ended at "));
-    for (int slot : kTestedSlots) {
-        const std::ptrdiff_t end = at(kModuleSlots[slot].endString);
-        EXPECT_GT(end, ended) << kModuleSlots[slot].name;
-        EXPECT_LT(end, banner) << kModuleSlots[slot].name;
+            // Ends the program once every module has logged its start string; a results dialog,
+            // which ending must not show, would be counted and closed.
+            auto* watch = new QTimer(&main);
+            QObject::connect(watch, &QTimer::timeout, &main, [&, page, firstRow] {
+                if (auto* results = qobject_cast<CDiagnosticResultDlg*>(QApplication::activeModalWidget())) {
+                    ++resultsSeen;
+                    results->accept();
+                }
+                const CTraceList* list = app.LogDlg()->List();
+                int started = 0;
+                for (int row = firstRow; row < list->RowCount(); ++row) {
+                    const int number = list->Event(row)->GetNumber();
+                    for (int slot : kTestedSlots)
+                        started += number == kModuleSlots[slot].startString;
+                }
+                if (closed || started < 6)
+                    return;
+                closed = true;
+                for (const QMessageBox::StandardButton given : way.answers) {
+                    answer = given;
+                    main.reject();  // events are handled meanwhile: this timer still runs
+                    if (given == QMessageBox::No)
+                        keptRunningAfterNo = main.isVisible() && TheRunState().Running;
+                }
+                if (way.signal != 0)
+                    raise(way.signal);
+            });
+            watch->start(20);
+            QTimer::singleShot(60000, &main, [&main] { main.done(99); });  // safety net
+        };
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(questions, static_cast<int>(way.answers.size())) << "asked at each close, never on a signal";
+        if (std::find(way.answers.begin(), way.answers.end(), QMessageBox::No) != way.answers.end()) {
+            EXPECT_TRUE(keptRunningAfterNo);
+        }
+        EXPECT_TRUE(threadsEndedAtClose);
+        EXPECT_FALSE(runningAfterClose);
+        EXPECT_TRUE(TheRunState().Stop);
+        EXPECT_EQ(resultsSeen, 0);  // no results dialog on the way out
+        for (const std::string& box : boxes)  // (a first run's settings box may come)
+            EXPECT_NE(box, "Testing is finished");
+        bool saved = false;
+        for (const auto& entry : std::filesystem::directory_iterator(dir / "config"))
+            saved = saved || test::ReadFile(entry.path()).starts_with("REGEDIT4");
+        EXPECT_TRUE(saved) << "the settings were saved";
+
+        // The log file: the run's end, then every module's end string, then the shut-down.
+        const std::string text = test::ReadFile(paths::LogFilePath());
+        auto at = [&](int number) {
+            const std::regex line("\\d{6}\\| " + std::to_string(number) + "  ");
+            std::smatch match;
+            return std::regex_search(text, match, line) ? static_cast<std::ptrdiff_t>(match.position(0)) : -1;
+        };
+        const std::ptrdiff_t ended = at(6050);
+        ASSERT_GE(ended, 0);
+        const std::ptrdiff_t banner = static_cast<std::ptrdiff_t>(text.rfind("* Ended at "));
+        for (int slot : kTestedSlots) {
+            const std::ptrdiff_t end = at(kModuleSlots[slot].endString);
+            EXPECT_GT(end, ended) << kModuleSlots[slot].name;
+            EXPECT_LT(end, banner) << kModuleSlots[slot].name;
+        }
     }
 }
 

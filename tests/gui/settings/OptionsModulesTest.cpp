@@ -169,6 +169,53 @@ TEST_F(OptionsModulesTest, TypedHoursAreTheTestingTimeWhileManualIsChosen)
     EXPECT_DOUBLE_EQ(settings.TestingTime, 2.0 / 24);
 }
 
+struct TypedHours {
+    const char* typed;
+    std::int32_t hours;
+    const char* shown;
+};
+
+TEST_F(OptionsModulesTest, HoursBeyondWhatTheSettingHoldsAreCappedNotZero)
+{
+    const TypedHours cases[] = {
+        {"30", 30, "30"},
+        {"2147483647", 2147483647, "2147483647"},
+        {"2147483648", 2147483647, "2147483647"},
+        {"99999999999999", 2147483647, "2147483647"},
+        {"0", 0, "0"},
+    };
+    settings.TimeSet = 4;
+    COptionsModules page(Context());
+    page.show();
+    auto* hours = Find<QLineEdit>(&page, kHours);
+    for (const TypedHours& entry : cases) {
+        SCOPED_TRACE(entry.typed);
+        hours->clear();
+        QTest::keyClicks(hours, QString::fromLatin1(entry.typed));
+        EXPECT_EQ(settings.TimeManualHrs, entry.hours);
+        EXPECT_EQ(hours->text(), entry.shown) << "the box shows the hours in effect";
+        EXPECT_DOUBLE_EQ(settings.TestingTime, entry.hours / 24.0);
+    }
+}
+
+TEST_F(OptionsModulesTest, ChoosingAPresetMovesTheLockedSliderToItsClass)
+{
+    for (const int preset : {kSmart, kBurnIn}) {
+        SCOPED_TRACE(preset);
+        UseCustomMode();
+        settings.PriorityClass = 32;
+        COptionsModules page(Context());
+        page.show();
+        Drag(Priority(page), 4);
+        ASSERT_EQ(settings.PriorityClass, 64);
+
+        Click(page, preset);
+        EXPECT_EQ(settings.PriorityClass, 128);
+        EXPECT_EQ(Priority(page)->value(), 2) << "the slider shows the class in effect";
+        EXPECT_FALSE(Priority(page)->isEnabled());
+    }
+}
+
 TEST_F(OptionsModulesTest, EverythingIsLockedDuringARunAndOfferedAgainAfterIt)
 {
     for (bool smart : {true, false}) {

@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace stovix {
@@ -138,7 +139,7 @@ TEST(Priority, ClassAppliesToEveryThreadAndIsRestored)
                   if (SetProcessPriorityClass(kHighClass)) {
                       f.Expect(GetProcessPriorityClass() == kHighClass, "high recorded");
                       f.ExpectPlaced(SelfId(), Other(-10), "caller in high class");
-                      f.ExpectPlaced(sibling.id, Other(-6), "lowest thread in high class");
+                      f.ExpectPlaced(sibling.id, Other(0), "lowest worker in high class: never above nice 0");
                       f.Expect(SetProcessPriorityClass(saved), "restoring normal");
                   } else {
                       // An ordinary user may not raise it: nothing changes.
@@ -204,25 +205,25 @@ TEST(Priority, OnlyOneRoundRobinThreadInTheRealtimeClass)
                       f.Expect(GetCurrentThreadPriority() == kThreadNormal, "refusal keeps normal");
                       return;
                   }
-                  f.ExpectPlaced(sibling.id, Other(-15), "normal thread in realtime class");
+                  f.ExpectPlaced(sibling.id, Other(0), "normal worker in realtime class");
                   f.Expect(SetCurrentThreadPriority(kThreadTimeCritical), "caller time-critical");
                   f.Expect(SetThreadPriority(sibling.id, kThreadTimeCritical), "sibling time-critical");
                   f.Expect(GetThreadPriority(sibling.id) == kThreadTimeCritical, "recorded");
                   const bool roundRobin = PlacedOf(SelfId()).policy == SCHED_RR;
                   if (!roundRobin)  // the system grants no real-time scheduling at all
                       f.ExpectPlaced(SelfId(), Other(-20), "caller without SCHED_RR");
-                  f.ExpectPlaced(sibling.id, Other(-20), "the second time-critical thread");
+                  f.ExpectPlaced(sibling.id, Other(0), "the second time-critical thread, a worker");
 
                   // Once the first gives it up, re-applying the class hands SCHED_RR on.
                   f.Expect(SetCurrentThreadPriority(kThreadNormal), "caller back to normal");
                   f.ExpectPlaced(SelfId(), Other(-15), "caller normal in realtime class");
                   f.Expect(SetProcessPriorityClass(kRealtimeClass), "realtime again");
-                  f.ExpectPlaced(sibling.id, roundRobin ? Placed{SCHED_RR, 0} : Other(-20),
+                  f.ExpectPlaced(sibling.id, roundRobin ? Placed{SCHED_RR, 0} : Other(0),
                                  "sibling after re-applying");
 
                   f.Expect(SetProcessPriorityClass(kNormalClass), "restoring normal");
                   f.ExpectPlaced(SelfId(), Other(0), "caller restored");
-                  f.ExpectPlaced(sibling.id, Other(-20), "time-critical in normal class");
+                  f.ExpectPlaced(sibling.id, Other(0), "time-critical worker in normal class");
               }),
               "");
 }
@@ -256,6 +257,75 @@ TEST(Priority, AnEndedThreadIsForgotten)
                   f.Expect(GetThreadPriority(ended) == kThreadNormal, "forgotten at its end");
               }),
               "");
+}
+
+const int kClasses[] = {kIdleClass, kNormalClass, kHighClass, kRealtimeClass};  // lowest first
+const int kThreadPriorities[] = {kThreadIdle,        kThreadLowest,  kThreadBelowNormal, kThreadNormal,
+                                 kThreadAboveNormal, kThreadHighest, kThreadTimeCritical};  // lowest first
+
+// How much processor time a placement asks for, as one number: higher is more. SCHED_IDLE is
+// below every nice value, SCHED_RR above all of them.
+int Precedence(const Placed& placed)
+{
+    if (placed.policy == SCHED_IDLE)
+        return -100;
+    if (placed.policy == SCHED_RR)
+        return 100;
+    return -placed.nice;
+}
+
+TEST(Priority, WorkersNeverGoAboveNiceZeroAndKeepTheOrderOfClassesAndPriorities)
+{
+    // A worker at every cell, in every class: the desktop's programs at nice 0 keep their fair
+    // share, and a higher class or thread priority never gives less.
+    EXPECT_EQ(InChild([](Findings& f) {
+                  Sibling worker;
+                  std::vector<std::vector<int>> precedence;
+                  for (const int priorityClass : kClasses) {
+                      if (!SetProcessPriorityClass(priorityClass))
+                          return;  // an ordinary user cannot raise the class again: nothing to compare
+                      precedence.emplace_back();
+                      for (const int priority : kThreadPriorities) {
+                          const std::string cell = std::to_string(priorityClass) + "/" + std::to_string(priority);
+                          if (!SetThreadPriority(worker.id, priority))
+                              return;
+                          const Placed placed = PlacedOf(worker.id);
+                          f.Expect(placed.policy == SCHED_RR || placed.policy == SCHED_IDLE || placed.nice >= 0,
+                                   cell + ": a worker at " + Describe(placed));
+                          precedence.back().push_back(Precedence(placed));
+                      }
+                      SetThreadPriority(worker.id, kThreadNormal);
+                  }
+                  for (std::size_t c = 0; c < precedence.size(); ++c) {
+                      for (std::size_t p = 0; p < precedence[c].size(); ++p) {
+                          if (p > 0)
+                              f.Expect(precedence[c][p] >= precedence[c][p - 1],
+                                       "thread priority order in class " + std::to_string(kClasses[c]));
+                          if (c > 0)
+                              f.Expect(precedence[c][p] >= precedence[c - 1][p],
+                                       "class order at thread priority " + std::to_string(kThreadPriorities[p]));
+                      }
+                  }
+              }),
+              "");
+}
+
+TEST(Priority, TheWindowThreadIsRaisedAboveTheWorkersOfARun)
+{
+    // A run: the class of the run, the window thread at highest, workers at normal.
+    for (const int priorityClass : {kNormalClass, kHighClass, kRealtimeClass}) {
+        SCOPED_TRACE(priorityClass);
+        EXPECT_EQ(InChild([priorityClass](Findings& f) {
+                      Sibling worker;
+                      if (!SetProcessPriorityClass(priorityClass) || !SetCurrentThreadPriority(kThreadHighest))
+                          return;  // no privilege to raise anything
+                      f.Expect(Precedence(PlacedOf(SelfId())) > Precedence(PlacedOf(worker.id)),
+                               "window thread at " + Describe(PlacedOf(SelfId())) + ", worker at " +
+                                   Describe(PlacedOf(worker.id)));
+                      f.ExpectPlaced(worker.id, Other(0), "the worker");
+                  }),
+                  "");
+    }
 }
 
 }  // namespace
