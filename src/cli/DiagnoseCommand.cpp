@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleRunView.h"
 #include "cli/Json.h"
+#include "cli/RunFiles.h"
 #include "cli/Session.h"
 #include "cli/StopSignals.h"
 #include "cli/StoredSettings.h"
@@ -160,7 +161,7 @@ void PrintJson(const DiagnosticReport& report, bool passed)
 
 int RunDiagnose(const std::vector<std::string>& words)
 {
-    const Args args(words, {"json"}, {"hours", "minutes", "mode"});
+    const Args args(words, {"json"}, {"hours", "minutes", "mode", "csv", "chart"});
     if (!args.Positional().empty())
         throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
     if (args.Has("hours") && args.Has("minutes"))
@@ -171,6 +172,10 @@ int RunDiagnose(const std::vector<std::string>& words)
     const std::optional<std::string> mode = args.Value("mode");
     if (mode && *mode != "smart" && *mode != "burn-in" && *mode != "custom")
         throw UsageError{"unknown mode '" + *mode + "' (modes: smart, burn-in, custom)"};
+
+    RunFiles files(args.Value("csv"), args.Value("chart"));
+    if (!files.Open())
+        return 1;
 
     const Session session;
     LoadStoredSettings(kPrefix);
@@ -195,6 +200,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     services.clock = clock.get();
     services.priorities = &SystemPriorities();
     services.thermal = thermal.get();
+    services.onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); };
     DiagnosticController controller(services);
 
     std::atomic<bool> stopSignalled{false};
@@ -205,7 +211,8 @@ int RunDiagnose(const std::vector<std::string>& words)
         const StopSignals signals([](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
                                   &stopSignalled);
         controller.OnRunStop();
-        scheduler.RunUntil([&] { return !state.Running; }, [&] {
+        // The tick that ends the run still takes its sample after the stop, as the window's does.
+        scheduler.RunUntil([&] { return !state.Running && !controller.Sampling(); }, [&] {
             if (stopSignalled.load() && !stopTaken) {
                 stopTaken = true;
                 view.Say(std::string(kPrefix) + ": stopping at the user's request");
@@ -241,11 +248,12 @@ int RunDiagnose(const std::vector<std::string>& words)
     bool passed = true;
     for (const ModuleSlot* module : modules)
         passed = passed && !Failed(report.verdicts[module->slot]);
+    const bool written = files.Finish(state.Series, state.StartTime);
     if (args.Has("json"))
         PrintJson(report, passed);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return passed ? 0 : 1;
+    return passed && written ? 0 : 1;
 }
 
 }  // namespace stovix::cli

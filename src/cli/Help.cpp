@@ -15,6 +15,7 @@ const char* const kProgramHelp =
     "                                   the figures of the Benchmark tab\n"
     "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
     "  diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "           [--csv FILE] [--chart FILE]\n"
     "                                   a diagnostic run and its results\n"
     "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
@@ -60,6 +61,7 @@ const char* const kCertHelp =
 
 const char* const kDiagnoseHelp =
     "Usage: stovix-cli diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "                           [--csv FILE] [--chart FILE]\n"
     "\n"
     "Runs the diagnostic modules the mode enables until the testing time is over, with a progress\n"
     "line on standard error (elapsed time, passes per module, performance, effective clock), then\n"
@@ -72,7 +74,12 @@ const char* const kDiagnoseHelp =
     "  --mode MODE   smart, burn-in (the presets for this processor) or custom (the modules\n"
     "                enabled in the options); without it: the mode chosen in the options\n"
     "  --json        print the results as one JSON object\n"
+    "  --csv FILE    write every tick's figures to FILE as the run goes: time (ISO 8601), seconds\n"
+    "                since the start, performance %, effective clock MHz, highest temperature\n"
+    "                \u00b0C and events (module error, throttling, stop)\n"
+    "  --chart FILE  write the chart of the whole run to FILE as SVG when the run is over\n"
     "\n"
-    "Exit status: 0 every enabled module passed, 1 a module reported an error, 2 bad usage.\n";
+    "Exit status: 0 every enabled module passed, 1 a module reported an error or a file could\n"
+    "not be written, 2 bad usage.\n";
 
 }  // namespace stovix::cli
