@@ -15,10 +15,12 @@ constexpr int kMaxTimeLabels = 8;
 constexpr double kMinSpanSeconds = 10.0;
 constexpr const char* kFont = "font-family=\"DejaVu Sans, Arial, Helvetica, sans-serif\" font-size=\"11\"";
 
-// Where things go, in the picture's own units.
+// Where things go, in the picture's own units. Values run from kPlotBottom (0) to kPlotTop (the
+// top of their scale); the frame stands a little outside, so a line at 0 % or 100 % stays visible.
 constexpr double kPlotLeft = 36.0;
 constexpr double kPlotTop = 40.0;
-constexpr double kPlotBottom = RunChart::kHeight - 32.0;
+constexpr double kPlotBottom = RunChart::kHeight - 36.0;
+constexpr double kFramePad = 5.0;
 constexpr double kScaleWidth = 40.0;  // room for the labels of one scale at the right
 
 struct Series {
@@ -136,13 +138,14 @@ private:
         const TimeAxis time = RoundTimeAxis(m_span, kMaxTimeLabels);
         for (double t = 0.0; t <= m_span + 1e-9; t += time.step) {
             const double x = X(t);
-            Line(x, kPlotTop, x, kPlotBottom, "stroke=\"#dddddd\" stroke-width=\"1\"");
-            Text(x, kPlotBottom + 13, "middle", "#404040", time.Label(t));
+            Line(x, kPlotTop - kFramePad, x, kPlotBottom + kFramePad, "stroke=\"#dddddd\" stroke-width=\"1\"");
+            Text(x, kPlotBottom + kFramePad + 13, "middle", "#404040", time.Label(t));
         }
-        Text((kPlotLeft + m_plotRight) / 2, kPlotBottom + 27, "middle", "#404040",
+        Text((kPlotLeft + m_plotRight) / 2, kPlotBottom + kFramePad + 27, "middle", "#404040",
              std::string("time since start (") + time.Unit() + ")");
-        m_out += "<rect x=\"" + Num(kPlotLeft) + "\" y=\"" + Num(kPlotTop) + "\" width=\"" + Num(m_plotRight - kPlotLeft) +
-                 "\" height=\"" + Num(kPlotBottom - kPlotTop) + "\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1\"/>\n";
+        m_out += "<rect x=\"" + Num(kPlotLeft) + "\" y=\"" + Num(kPlotTop - kFramePad) + "\" width=\"" +
+                 Num(m_plotRight - kPlotLeft) + "\" height=\"" + Num(kPlotBottom - kPlotTop + 2 * kFramePad) +
+                 "\" fill=\"none\" stroke=\"#808080\" stroke-width=\"1\"/>\n";
         m_out += "</g>\n";
     }
 
@@ -229,10 +232,10 @@ private:
                 if (!(bits & event.bit))
                     continue;
                 const double x = X(seconds);
-                Line(x, kPlotTop, x, kPlotBottom,
+                Line(x, kPlotTop - kFramePad, x, kPlotBottom + kFramePad,
                      std::string("class=\"event ") + event.name + "\" stroke=\"" + event.colour +
                          "\" stroke-width=\"1\" stroke-dasharray=\"4,3\"");
-                const double y = kPlotTop + 1 + 7 * row++;
+                const double y = kPlotTop - kFramePad + 1 + 7 * row++;
                 m_out += "<polygon fill=\"" + std::string(event.colour) + "\" points=\"" + Num(x - 3.5) + "," + Num(y) + " " +
                          Num(x + 3.5) + "," + Num(y) + " " + Num(x) + "," + Num(y + 6) + "\"/>\n";
             }

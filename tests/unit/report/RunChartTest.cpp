@@ -50,8 +50,8 @@ TEST(RunChartTest, AShortRunDrawsOnePointPerTickForEachMeasuredSeries)
     ASSERT_EQ(performance.size(), 4u);
     // 100 % at the top of the plot, 0 % at its bottom, 50 % half-way.
     EXPECT_EQ(Y(performance[0]), "40.0");
-    EXPECT_EQ(Y(performance[1]), "134.0");
-    EXPECT_EQ(Y(performance[2]), "228.0");
+    EXPECT_EQ(Y(performance[1]), "132.0");
+    EXPECT_EQ(Y(performance[2]), "224.0");
     // The clock's gap splits its line: two pieces, three points; the lone first point gets a dot.
     EXPECT_EQ(PathPoints(svg, "effective-clock").size(), 3u);
     EXPECT_TRUE(std::regex_search(svg, std::regex("<path id=\"effective-clock\"[^>]* d=\"M[^ML]+ M[^ML]+ L[^ML]+\"")))
@@ -80,8 +80,8 @@ TEST(RunChartTest, AMergedRunDrawsBandsOfItsLowestAndHighestValues)
     EXPECT_EQ(PathPoints(svg, "performance").size(), series.Points().size());
     EXPECT_EQ(PathPoints(svg, "temperature").size(), series.Points().size());
     EXPECT_EQ(Count(svg, "fill-opacity=\"0.25\""), 2u);  // one band per series line
-    // The dip's band reaches down to 30 %: y = 228 - 0.3 * 188.
-    EXPECT_NE(svg.find(",171.6"), std::string::npos) << svg;
+    // The dip's band reaches down to 30 %: y = 224 - 0.3 * 184.
+    EXPECT_NE(svg.find(",168.8"), std::string::npos) << svg;
 }
 
 TEST(RunChartTest, WithoutTicksTheChartSaysSo)
