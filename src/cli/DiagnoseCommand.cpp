@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ConsoleRunView.h"
 #include "cli/Json.h"
+#include "cli/RunFiles.h"
 #include "cli/RunOutputs.h"
 #include "cli/Session.h"
 #include "cli/StopSignals.h"
@@ -161,7 +162,7 @@ void PrintJson(const DiagnosticReport& report, bool passed)
 
 int RunDiagnose(const std::vector<std::string>& words)
 {
-    std::set<std::string> valued = {"hours", "minutes", "mode"};
+    std::set<std::string> valued = {"hours", "minutes", "mode", "csv", "chart"};
     valued.merge(RunOutputs::Options());
     const Args args(words, {"json"}, valued);
     if (!args.Positional().empty())
@@ -175,6 +176,10 @@ int RunDiagnose(const std::vector<std::string>& words)
     if (mode && *mode != "smart" && *mode != "burn-in" && *mode != "custom")
         throw UsageError{"unknown mode '" + *mode + "' (modes: smart, burn-in, custom)"};
     RunOutputs outputs(args, kPrefix);
+
+    RunFiles files(args.Value("csv"), args.Value("chart"));
+    if (!files.Open())
+        return 1;
 
     const Session session;
     LoadStoredSettings(kPrefix);
@@ -199,6 +204,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     services.clock = clock.get();
     services.priorities = &SystemPriorities();
     services.thermal = thermal.get();
+    services.onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); };
     DiagnosticController controller(services);
     if (!outputs.Prepare(settings, state, view))
         return 1;
@@ -211,7 +217,8 @@ int RunDiagnose(const std::vector<std::string>& words)
         const StopSignals signals([](void* flag) { static_cast<std::atomic<bool>*>(flag)->store(true); },
                                   &stopSignalled);
         controller.OnRunStop();
-        scheduler.RunUntil([&] { return !state.Running; }, [&] {
+        // The tick that ends the run still takes its sample after the stop, as the window's does.
+        scheduler.RunUntil([&] { return !state.Running && !controller.Sampling(); }, [&] {
             if (stopSignalled.load() && !stopTaken) {
                 stopTaken = true;
                 view.Say(std::string(kPrefix) + ": stopping at the user's request");
@@ -248,11 +255,12 @@ int RunDiagnose(const std::vector<std::string>& words)
     bool passed = true;
     for (const ModuleSlot* module : modules)
         passed = passed && !Failed(report.verdicts[module->slot]);
+    const bool written = files.Finish(state.Series, state.StartTime);
     if (args.Has("json"))
         PrintJson(report, passed);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return outputs.Finish(passed ? 0 : 1, settings, state, view);
+    return outputs.Finish(passed && written ? 0 : 1, settings, state, view);
 }
 
 }  // namespace stovix::cli

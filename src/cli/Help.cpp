@@ -15,7 +15,7 @@ const char* const kProgramHelp =
     "                                   the figures of the Benchmark tab\n"
     "  cert show FILE [--json]          a certificate's fields, for which computer, and its age\n"
     "  diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
-    "           [--metrics-file PATH] [--certify FILE ...]\n"
+    "           [--metrics-file PATH] [--certify FILE ...] [--csv FILE] [--chart FILE]\n"
     "                                   a diagnostic run and its results\n"
     "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
@@ -66,6 +66,7 @@ const char* const kCertHelp =
 
 const char* const kDiagnoseHelp =
     "Usage: stovix-cli diagnose [--hours H | --minutes M] [--mode smart|burn-in|custom] [--json]\n"
+    "                           [--csv FILE] [--chart FILE]\n"
     "\n"
     "Runs the diagnostic modules the mode enables until the testing time is over, with a progress\n"
     "line on standard error (elapsed time, passes per module, performance, effective clock), then\n"
@@ -87,6 +88,10 @@ const char* const kDiagnoseHelp =
     "  --owner TEXT  the certificate's \"Registered to\" (default: this user's full name)\n"
     "  --certifier-name TEXT, --certifier-email TEXT, --comments TEXT\n"
     "                the certifier's texts, as typed in the issue dialog\n"
+    "  --csv FILE    write every tick's figures to FILE as the run goes: time (ISO 8601), seconds\n"
+    "                since the start, performance %, effective clock MHz, highest temperature\n"
+    "                \u00b0C and events (module error, throttling, stop)\n"
+    "  --chart FILE  write the chart of the whole run to FILE as SVG when the run is over\n"
     "\n"
     "Exit status: 0 every enabled module passed, 1 a module reported an error or a file could\n"
     "not be written, 2 bad usage, 4 the run passed but --certify was refused (the reason is\n"

@@ -141,6 +141,88 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliDiagnoseStop, testing::Values(SIGINT, SIGTE
                              return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
                          });
 
+// The lines of a file, without their line feeds.
+std::vector<std::string> Lines(const std::filesystem::path& file)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(test::ReadFile(file));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+constexpr const char* kCsvHeader =
+    "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events";
+
+TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
+{
+    // A testing time of 0 ends at the first tick: one row, and the stop goes with it.
+    test::TempDir dir;
+    const CliResult result = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json", "--csv",
+                                     (dir / "run.csv").string(), "--chart=" + (dir / "run.svg").string()},
+                                    Hooks("short"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(JsonPassed(result));
+    const std::vector<std::string> rows = Lines(dir / "run.csv");
+    ASSERT_EQ(rows.size(), 2u) << test::ReadFile(dir / "run.csv");
+    EXPECT_EQ(rows[0], kCsvHeader);
+    EXPECT_TRUE(std::regex_match(
+        rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],"
+                            "[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
+        << rows[1];
+    // The row's time is the start ("started_at" of the results) plus its seconds.
+    auto secondsOfDay = [](const std::string& time) {
+        return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
+    };
+    const int after = (secondsOfDay(rows[1].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
+    EXPECT_NEAR(after, std::stod(rows[1].substr(20)), 1.0) << rows[1];
+
+    const std::string svg = test::ReadFile(dir / "run.svg");
+    EXPECT_EQ(svg.rfind("<?xml ", 0), 0u) << svg;
+    EXPECT_TRUE(std::regex_search(svg, std::regex("<path id=\"performance\"[^>]* d=\"M[0-9.]+,[0-9.]+\"/>"))) << svg;
+    EXPECT_NE(svg.find("class=\"event stop\""), std::string::npos);
+    EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+
+    // Stopped by the user: the stop comes after the last tick, in a row without figures.
+    const CliResult stopped = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--csv",
+                                      (dir / "stopped.csv").string()},
+                                     Hooks("short", test::SignalAfter("Diagnostic running until", SIGINT)));
+    ASSERT_EQ(stopped.status, 0) << stopped.err;
+    const std::vector<std::string> stoppedRows = Lines(dir / "stopped.csv");
+    ASSERT_GE(stoppedRows.size(), 2u);
+    EXPECT_EQ(stoppedRows.front(), kCsvHeader);
+    EXPECT_TRUE(std::regex_match(stoppedRows.back(), std::regex("[-0-9T:]{19},[0-9]+\\.[0-9],,,,stop")))
+        << stoppedRows.back();
+}
+
+TEST(CliDiagnose, FilesThatCannotBeWrittenAreNamedAndFailTheCommand)
+{
+    test::TempDir dir;
+    const std::string missing = (dir / "no such folder" / "run.csv").string();
+    const std::string chart = (dir / "run.svg").string();
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        const char* message;
+    } cases[] = {
+        {"a folder that is not there", {"--csv", missing}, "cannot write "},
+        {"a chart in a folder that is not there", {"--chart", missing}, "cannot write "},
+        {"one file for both", {"--csv", chart, "--chart", chart}, "--csv and --chart name the same file"},
+        {"a full disk", {"--csv", "/dev/full"}, "could not write all of /dev/full: "},  // its header
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = {"diagnose", "--minutes", "0", "--mode", "smart", "--json"};
+        arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+        const CliResult result = RunCli(arguments, Hooks("short"));
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_NE(result.err.find("stovix-cli diagnose: " + std::string(c.message)), std::string::npos) << result.err;
+        // Known before the run, so none starts.
+        EXPECT_EQ(result.err.find("Preparing"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
 {
     struct Case {

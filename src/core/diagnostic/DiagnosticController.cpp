@@ -20,6 +20,7 @@
 #include "platform/Priority.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,6 +29,7 @@ namespace stovix {
 namespace {
 
 constexpr const char* kTimeFormat = "%H:%M:%S";
+constexpr double kSecondsPerDay = 86'400.0;
 
 // The bars a run puts back to the bottom when it starts, in this order.
 constexpr int kBarsResetAtRun[] = {1, 3, 2, 0, 7, 9};
@@ -92,6 +94,7 @@ void DiagnosticController::Run()
         m_view.SetBarPos(slot, 0);
     m_state.Running = true;
     m_state.Throttle.Reset();
+    m_state.Series.Reset();
     m_view.SetRunButtonText("Stop");
 
     m_state.WaitText = LoadString(ids::kPreparingDiagnostic);
@@ -175,6 +178,7 @@ void DiagnosticController::StopRoutine()
     m_priorities.SetProcessPriorityClass(m_state.SavedPriorityClass);
     m_priorities.SetCurrentThreadPriority(m_state.SavedThreadPriority);
     Log(ids::kDiagnosticEnded);
+    m_state.Series.Mark(kRunEventStop, SecondsSinceStart());
     // Last, so that "Diagnostic has ended" comes before the end string of every module that stops
     // because of it.
     m_state.RequestStop();
@@ -201,6 +205,7 @@ void DiagnosticController::TickSteps()
         if (!m_state.ModuleError[slot])
             continue;
         const int error = kModuleSlots[slot].errorString;
+        m_state.Series.Mark(kRunEventModuleError, SecondsSinceStart());
         StopRoutine();
         m_view.ShowMessage(LoadString(error));
         m_services.log->AddEvent(std::make_unique<TraceError>(error, error));
@@ -212,6 +217,7 @@ void DiagnosticController::TickSteps()
 
     // 2. Elapsed time.
     m_state.Elapsed = OleDateTime(m_services.now() - m_state.StartTime);
+    m_tickSeconds = m_state.Elapsed.Value() * kSecondsPerDay;
     m_view.SetTimeText(DiagnosticView::TimeLabel::Elapsed, FormatSpan(m_state.Elapsed));
 
     // 3. Finish time; after an error in this same tick the run is stopped a second time.
@@ -240,21 +246,36 @@ void DiagnosticController::Sampled()
         percent = 100.0;
     m_view.AddGraphValue(GraphValue(percent));
     m_state.Performance = (percent + m_state.Performance) * 0.5;
-    SampledThermal();
+    const std::optional<ThermalSample> thermal = SampledThermal();
+    std::optional<double> clockMhz;
+    if (thermal && thermal->clock.IsValid())
+        clockMhz = thermal->clock.mhz;
+    const RunSample sample = m_state.Series.Add(m_tickSeconds, std::isfinite(percent) ? percent : 0.0, clockMhz,
+                                                thermal ? thermal->celsius : std::nullopt);
+    if (m_services.onSample)
+        m_services.onSample(sample);
     TakeWaiting();
 }
 
-void DiagnosticController::SampledThermal()
+std::optional<ThermalSample> DiagnosticController::SampledThermal()
 {
     if (!m_services.thermal)
-        return;
+        return std::nullopt;
     const std::optional<ThermalSample> sample = m_services.thermal->Read();
     if (!sample)
-        return;  // still measuring: this tick has no sample
-    if (const std::optional<std::string> note = m_state.Throttle.Tick(sample->clock, sample->celsius))
+        return std::nullopt;  // still measuring: this tick has no sample
+    if (const std::optional<std::string> note = m_state.Throttle.Tick(sample->clock, sample->celsius)) {
         m_services.log->AddEvent(std::make_unique<TraceComment>(-1, *note));  // a free text, as LogText
+        m_state.Series.Mark(kRunEventThrottling, m_tickSeconds);
+    }
     if (m_state.Throttle.HasClock() && sample->clock.IsValid())
         m_view.AddClockGraphValue(static_cast<std::uint32_t>(m_state.Throttle.GraphPercent(sample->clock)));
+    return sample;
+}
+
+double DiagnosticController::SecondsSinceStart() const
+{
+    return (m_services.now() - m_state.StartTime) * kSecondsPerDay;
 }
 
 void DiagnosticController::TakeWaiting()

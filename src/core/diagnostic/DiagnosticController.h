@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/diagnostic/ModuleThreads.h"
+#include "core/diagnostic/RunSeries.h"
 #include "platform/OleDateTime.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace stovix {
 
@@ -17,6 +19,7 @@ class PriorityControl;
 class RunScheduler;
 struct RunState;
 class ThermalSampler;
+struct ThermalSample;
 
 // What the run controller works with. The diagnostic page hands in the process's run state,
 // settings and log, itself as view and progress bars, window timers, the time-stamp clock and the
@@ -32,6 +35,8 @@ struct DiagnosticServices {
     PriorityControl* priorities = nullptr;
     ThermalSampler* thermal = nullptr;  // effective clock and temperature per tick; none: not sampled
     std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
+    // Each tick's figures as the run's series takes them (RunState::Series); empty: nobody listens.
+    std::function<void(const RunSample&)> onSample;
     ModuleThreads::Spawn spawn;  // empty: std::thread
 };
 
@@ -82,7 +87,8 @@ private:
     void Tick();
     void TickSteps();
     void Sampled();
-    void SampledThermal();
+    std::optional<ThermalSample> SampledThermal();
+    double SecondsSinceStart() const;
     void TakeWaiting();
     void Log(int stringId);
 
@@ -96,6 +102,7 @@ private:
 
     Phase m_phase = Phase::Idle;
     bool m_sampling = false;
+    double m_tickSeconds = 0.0;  // when the tick under way began, since the start of the run
     bool m_inTick = false;  // its message boxes and results dialog are open
     bool m_pressWaiting = false;
     bool m_tickWaiting = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/RunSeries.h"
 #include "core/thermal/ThrottleTracker.h"
 #include "platform/OleDateTime.h"
 
@@ -28,6 +29,7 @@ struct RunState {
     double ReferenceClock = 0.0;  // MHz, measured at run start
     double Performance = 0.0;     // percent, smoothed
     ThrottleTracker Throttle;     // effective clock and temperature of the run, when sampled
+    RunSeries Series;             // the figures of every tick and what happened between them
     std::int32_t SavedPriorityClass = 0;
     std::int32_t SavedThreadPriority = 0;
     std::string WaitText;

@@ -3,6 +3,7 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/RunState.h"
+#include "core/report/RunChart.h"
 #include "core/settings/AppSettings.h"
 #include "core/thermal/ThrottleTracker.h"
 
@@ -66,6 +67,8 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
     }
     if (const std::optional<double> celsius = throttle.MaximumCelsius())
         report.highestTemperature = Printf("%.1f \u00b0C", *celsius);
+    if (state.Series.Ticks() > 0)
+        report.chart = RunChart::Svg(state.Series);
     return report;
 }
 
@@ -99,6 +102,8 @@ Report DiagnosticReport::ToReport(const std::string& printedAt) const
     }
     if (!highestTemperature.empty())
         report.Field("Highest CPU temperature: ", highestTemperature);
+    if (!chart.empty())
+        report.Picture(chart);
     report.Rule().Text(printedAt);
     return report;
 }

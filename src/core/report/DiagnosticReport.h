@@ -44,13 +44,16 @@ struct DiagnosticReport {
     std::string clockSource;         // "cycle counter", "cpufreq", "dependent-chain timing"
     std::string highestTemperature;  // "%.1f °C"
 
+    std::string chart;  // the whole run as an SVG document (RunChart); empty before the first tick
+
     bool HasClock() const { return !clockAtStart.empty(); }
     bool HasThermalSection() const { return invariantTsc || HasClock() || !highestTemperature.empty(); }
 
     static DiagnosticReport Collect(const AppSettings& settings, const RunState& state, const ProcessorInfo& cpu);
 
     // The one-page report: title, the summary and verdict fields between rules, the effective clock
-    // and temperature when there are any, and `printedAt` (FormatPrintDate) as its last line.
+    // and temperature when there are any, the chart of the run, and `printedAt` (FormatPrintDate)
+    // as its last line.
     Report ToReport(const std::string& printedAt) const;
 };
 

@@ -20,6 +20,12 @@ Report& Report::Rule()
     return *this;
 }
 
+Report& Report::Picture(std::string svg)
+{
+    lines.push_back({ReportLine::Kind::Picture, std::move(svg), {}});
+    return *this;
+}
+
 std::string Report::ToText(std::size_t width) const
 {
     std::string out;
@@ -28,6 +34,8 @@ std::string Report::ToText(std::size_t width) const
         out += std::string(width, '=') + "\n\n";
     }
     for (const ReportLine& line : lines) {
+        if (line.kind == ReportLine::Kind::Picture)
+            continue;
         switch (line.kind) {
         case ReportLine::Kind::Text:
             out += line.text == " " ? std::string() : line.text;
@@ -40,6 +48,8 @@ std::string Report::ToText(std::size_t width) const
         }
         case ReportLine::Kind::Rule:
             out += std::string(width, '-');
+            break;
+        case ReportLine::Kind::Picture:  // skipped above
             break;
         }
         out += "\n";

@@ -8,9 +8,9 @@ namespace stovix {
 // The content of a printed report, built once from the state it reports: the dialog shows it, the
 // printer renders it, the command line prints it as text.
 struct ReportLine {
-    enum class Kind { Text, Field, Rule };
+    enum class Kind { Text, Field, Rule, Picture };
     Kind kind = Kind::Text;
-    std::string text;   // the line's text, or the field's label
+    std::string text;   // the line's text, the field's label, or the picture as an SVG document
     std::string value;  // the field's value
 };
 
@@ -25,6 +25,8 @@ struct Report {
     Report& Blank() { return Text(" "); }
     Report& Field(std::string label, std::string value);
     Report& Rule();
+    // A picture across the width of the page; plain text leaves it out.
+    Report& Picture(std::string svg);
 
     // Plain text: fields as "label ..... value" padded to `width`, rules as dashes.
     std::string ToText(std::size_t width = 72) const;

@@ -1,6 +1,7 @@
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 
 #include "core/log/EventLog.h"
+#include "core/report/RunChart.h"
 #include "core/strings/StringIds.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/print/ReportPrint.h"
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSvgWidget>
 #include <vector>
 
 namespace stovix {
@@ -40,6 +42,14 @@ constexpr const char* kThermalCaptions[5] = {
 constexpr bool kGreyRow[kModuleSlotCount] = {false, false, false, false, true, true,
                                              true,  false, true,  true,  true, true};
 
+// Dialog units the chart takes when it is as wide as the group above it, in its own proportions.
+int ChartRows(const DialogUnits& units)
+{
+    const long long height = static_cast<long long>(units.ToPixelsX(200)) * RunChart::kHeight * 8;
+    const long long per = static_cast<long long>(RunChart::kWidth) * units.BaseY();
+    return static_cast<int>((height + per - 1) / per);
+}
+
 }  // namespace
 
 CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent)
@@ -59,7 +69,8 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         if (!thermal[row]->empty())
             thermalRows.push_back(row);
     const int extra = thermalRows.empty() ? 0 : 18 + 10 * static_cast<int>(thermalRows.size());
-    setFixedSize(units.ToPixels(208, 235 + extra));
+    const int chart = m_results.chart.empty() ? 0 : ChartRows(units) + 3;
+    setFixedSize(units.ToPixels(208, 235 + extra + chart));
 
     auto* group = new QGroupBox(QStringLiteral("Stovix Pro 3.3 Lite Edition"), this);
     units.Place(group, 4, 3, 200, 203);
@@ -118,20 +129,27 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         }
     }
 
+    if (chart > 0) {
+        auto* picture = new QSvgWidget(this);
+        SetControlId(picture, kChartId);
+        picture->load(QByteArray::fromStdString(m_results.chart));
+        units.Place(picture, 4, 208 + extra, 200, chart - 3);
+    }
+
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
-    units.Place(icon, 7, 211 + extra, 21, 20);
+    units.Place(icon, 7, 211 + extra + chart, 21, 20);
 
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     SetControlId(print, kPrintId);
     print->setAutoDefault(false);
-    units.Place(print, 97, 214 + extra, 50, 14);
+    units.Place(print, 97, 214 + extra + chart, 50, 14);
     connect(print, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnPrint);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, 1);
     ok->setDefault(true);
-    units.Place(ok, 151, 214 + extra, 50, 14);
+    units.Place(ok, 151, 214 + extra + chart, 50, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

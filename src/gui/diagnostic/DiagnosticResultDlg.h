@@ -14,8 +14,9 @@ class CPrinter;
 // The results of a diagnostic run (template 213): processor, clock, memory, start, duration and
 // performance, and one verdict per module slot, each in a value field. Below them, when the run
 // measured any, the effective clock and the highest temperature; beside the performance, a mark
-// when the time-stamp counter is invariant. Print prints the same texts as a one-page report. It
-// only reads what it is given; closing it changes nothing.
+// when the time-stamp counter is invariant. Under all of them, the chart of the whole run. Print
+// prints the same texts and chart as a one-page report. It only reads what it is given; closing it
+// changes nothing.
 class CDiagnosticResultDlg : public QDialog {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     // Clock at start, minimum, at end, its source, highest temperature; the invariant-counter mark.
     static constexpr int kThermalIds[5] = {1401, 1402, 1403, 1404, 1405};
     static constexpr int kInvariantTscId = 1406;
+    // The chart of the whole run, under every field (a QSvgWidget); absent before the first tick.
+    static constexpr int kChartId = 1407;
 
     // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
     explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);

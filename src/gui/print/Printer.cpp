@@ -139,6 +139,30 @@ void CPrinter::PrintRule()
     m_curY += m_lineHeight;
 }
 
+void CPrinter::PrintPicture(double heightPerWidth, const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    if (!m_painter.isActive() || !(heightPerWidth > 0.0))
+        return;
+    int width = m_pageWidth - 2 * m_leftMargin;
+    int height = static_cast<int>(std::lround(width * heightPerWidth));
+    // Short of room, a picture shrinks to as little as half its height to stay on this page with
+    // two lines under it (a report's closing rule and date), and otherwise goes on the next page.
+    // One taller than a page is printed anyway, from the top of one.
+    const int room = m_pageHeight - m_topMargin - m_curY - 2 * m_lineHeight;
+    if (m_curY > m_topMargin && height > room) {
+        if (2 * room >= height) {
+            height = room;
+            width = static_cast<int>(std::lround(room / heightPerWidth));
+        } else {
+            NewPage();
+        }
+    }
+    m_painter.save();
+    draw(m_painter, QRectF(m_leftMargin, m_curY, width, height));
+    m_painter.restore();
+    m_curY += height + m_lineHeight / 2;
+}
+
 void CPrinter::SetTextColor(const QColor& color)
 {
     if (!m_painter.isActive())

@@ -8,8 +8,22 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
+#include <QSvgRenderer>
 
 namespace stovix {
+namespace {
+
+void PrintSvg(CPrinter& printer, const std::string& svg)
+{
+    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    const QRectF box = renderer.viewBoxF();
+    if (!renderer.isValid() || box.isEmpty())
+        return;
+    printer.PrintPicture(box.height() / box.width(),
+                         [&](QPainter& painter, const QRectF& area) { renderer.render(&painter, area); });
+}
+
+}  // namespace
 
 void PrintReport(CPrinter& printer, const Report& report)
 {
@@ -30,6 +44,9 @@ void PrintReport(CPrinter& printer, const Report& report)
             break;
         case ReportLine::Kind::Rule:
             printer.PrintRule();
+            break;
+        case ReportLine::Kind::Picture:
+            PrintSvg(printer, line.text);
             break;
         }
     }

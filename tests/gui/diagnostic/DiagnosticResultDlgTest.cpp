@@ -1,7 +1,9 @@
 #include "unit/diagnostic/ModuleRecorders.h"
 
 #include "core/log/EventLog.h"
+#include "core/diagnostic/RunSeries.h"
 #include "core/report/DiagnosticReport.h"
+#include "core/report/RunChart.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -50,6 +54,38 @@ DiagnosticReport SampleResults()
     results.verdicts[2] = DiagnosticReport::kError;
     return results;
 }
+
+// A run of a few minutes with a dip, its clock and temperature, and a throttling note.
+std::string SampleChart()
+{
+    RunSeries series;
+    for (int tick = 1; tick <= 90; ++tick) {
+        if (tick == 40)
+            series.Mark(kRunEventThrottling, tick * 2.0);
+        series.Add(tick * 2.0, tick >= 38 && tick <= 45 ? 70.0 : 100.0, tick >= 38 && tick <= 45 ? 2400.0 : 3400.0,
+                   55.0 + tick / 10.0);
+    }
+    series.Mark(kRunEventStop, 181.0);
+    return RunChart::Svg(series);
+}
+
+// The pixels of `image` within `area` that are `colour` give or take a little antialiasing.
+int PixelsNear(const QImage& image, const QRect& area, QColor colour)
+{
+    int count = 0;
+    const QRect clipped = area & image.rect();
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) < 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+const QColor kPerformanceColour(0x1f, 0x8a, 0x3c);
 
 class DiagnosticResultDlgTest : public testing::Test {
 protected:
@@ -186,6 +222,47 @@ TEST_F(DiagnosticResultDlgTest, EffectiveClockRowsAndTheInvariantMarkAppearOnlyW
     }
 }
 
+TEST_F(DiagnosticResultDlgTest, TheChartOfTheRunIsDrawnUnderEveryField)
+{
+    EXPECT_EQ(FindControl(&dialog, CDiagnosticResultDlg::kChartId), nullptr);  // no tick, no chart
+    const QSize plainSize = dialog.size();
+
+    for (const bool withClock : {false, true}) {
+        SCOPED_TRACE(withClock ? "with the clock rows" : "without them");
+        DiagnosticReport results = SampleResults();
+        results.chart = SampleChart();
+        if (withClock) {
+            results.clockAtStart = "3400 MHz";
+            results.highestTemperature = "64.0 °C";
+        }
+        CDiagnosticResultDlg charted(results);
+        auto* chart = qobject_cast<QSvgWidget*>(FindControl(&charted, CDiagnosticResultDlg::kChartId));
+        ASSERT_NE(chart, nullptr);
+        ASSERT_TRUE(chart->renderer()->isValid());
+
+        // Every field keeps its text; the chart lies under the last of them, as wide as the group
+        // above it and in its own proportions, and the buttons moved down below it.
+        EXPECT_EQ(charted.ValueField(1223)->text(), "98.5 %");
+        EXPECT_EQ(charted.ValueField(1105)->text().toStdString(), DiagnosticReport::kError);
+        const QWidget* lastField = charted.ValueField(withClock ? 1405 : kModuleSlots[kModuleSlotCount - 1].resultRowId);
+        const QWidget* ok = FindControl(&charted, 1);
+        const QRect area = chart->geometry();
+        EXPECT_GT(area.top(), lastField->geometry().bottom());
+        EXPECT_LT(area.bottom(), ok->geometry().top());
+        EXPECT_LE(area.bottom(), charted.height());
+        EXPECT_EQ(area.width(), charted.findChildren<QGroupBox*>().front()->width());
+        EXPECT_NEAR(static_cast<double>(area.height()) / area.width(),
+                    static_cast<double>(RunChart::kHeight) / RunChart::kWidth, 0.03);
+        EXPECT_GT(charted.height(), plainSize.height() + area.height());
+
+        // On screen: the performance line is there in its colour.
+        charted.show();
+        const QImage shown = charted.grab().toImage();
+        EXPECT_GT(PixelsNear(shown, area, kPerformanceColour), 10);
+        EXPECT_EQ(PixelsNear(shown, QRect(0, 0, shown.width(), area.top()), kPerformanceColour), 0);
+    }
+}
+
 TEST_F(DiagnosticResultDlgTest, OkIsTheDefaultAndPrintIsThere)
 {
     auto* ok = qobject_cast<QPushButton*>(FindControl(&dialog, 1));
@@ -217,6 +294,42 @@ TEST_F(DiagnosticResultDlgTest, ThePrintedPageHasOneLineOfInkPerNonBlankLine)
     ASSERT_FALSE(bands.empty());
     EXPECT_NEAR(bands.front().top(), top + 3 * lineHeight, lineHeight);
     EXPECT_EQ(Logged(), std::vector<int>{6076});
+}
+
+TEST_F(DiagnosticResultDlgTest, ThePrintedChartLiesBetweenTheLastFieldAndTheClosingRule)
+{
+    DiagnosticReport results = SampleResults();
+    results.chart = SampleChart();
+    CDiagnosticResultDlg charted(results);
+    // A page long enough for the report and its chart at full width.
+    QImage page = test::BlankPage(2550, 4400, 300);
+    int lineHeight = 0;
+    int pages = 0;
+    {
+        CPrinter printer(page);
+        charted.PrintReport(printer);
+        lineHeight = printer.m_lineHeight;
+        pages = printer.PageCount();
+    }
+    ASSERT_GT(lineHeight, 0);
+    const QRect chart = test::InkBounds(page, page.rect(), [](QRgb pixel) {
+        return std::abs(qRed(pixel) - kPerformanceColour.red()) + std::abs(qGreen(pixel) - kPerformanceColour.green()) +
+                   std::abs(qBlue(pixel) - kPerformanceColour.blue()) < 40;
+    });
+    ASSERT_FALSE(chart.isEmpty());
+    // On the one page, across most of it between the margins.
+    EXPECT_GT(chart.width(), 2550 / 2);
+    EXPECT_GE(chart.left(), 150);
+    EXPECT_LE(chart.right(), 2550 - 150);
+    // The verdicts above it, the closing rule and the date below it.
+    const QRect rules = test::InkBounds(page, page.rect(), test::ExactColour(QColor(15, 15, 15)));
+    const int lastRuleTop = rules.bottom() - 300 / 100 + 1;
+    EXPECT_LT(chart.bottom(), lastRuleTop);
+    EXPECT_EQ(test::InkBands(page, QRect(0, rules.bottom() + 1, page.width(), 4400)).size(), 1u);
+    const std::vector<QRect> text = test::InkBands(page, QRect(0, 0, page.width(), chart.top()));
+    EXPECT_EQ(pages, 1);
+    ASSERT_FALSE(text.empty());
+    EXPECT_GT(text.size(), 20u);
 }
 
 TEST_F(DiagnosticResultDlgTest, CancellingThePrintDialogOnlyLogsTheStart)

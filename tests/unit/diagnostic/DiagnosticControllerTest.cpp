@@ -70,6 +70,7 @@ protected:
             services.thermal = thermal;
             services.now = [this] { return start + scheduler.nowMs / 86'400'000.0; };
             services.spawn = spawn;
+            services.onSample = onSample;
             controller = std::make_unique<DiagnosticController>(services);
         }
         return *controller;
@@ -169,6 +170,7 @@ protected:
     FakePriorities priorities;
     ThermalSampler* thermal = nullptr;
     ModuleThreads::Spawn spawn;
+    std::function<void(const RunSample&)> onSample;
     OleDateTime start{2024, 5, 1, 22, 30, 0};
     std::unique_ptr<DiagnosticController> controller;
 };
@@ -389,6 +391,57 @@ TEST_F(DiagnosticControllerTest, EffectiveClockDrawsTheSecondLineAndLogsEachThro
     EXPECT_DOUBLE_EQ(state.Throttle.StartMhz(), 1800.0);
     EXPECT_EQ(state.Throttle.MaximumCelsius(), std::nullopt);
     EXPECT_EQ(view.With("clock").back(), "clock 100");
+}
+
+TEST_F(DiagnosticControllerTest, EveryTickGoesIntoTheRunSeriesWithWhatHappenedSinceTheLast)
+{
+    Enable({});
+    settings.TestingTime = 1.0;
+    FakeThermalSampler sampler;
+    thermal = &sampler;
+    auto at = [](double mhz, std::optional<double> celsius = std::nullopt) {
+        return std::optional<ThermalSample>(ThermalSample{{mhz, ClockSource::Cpufreq}, celsius});
+    };
+    // The third clock sample comes too late; the fourth and fifth make a throttling episode.
+    sampler.samples = {at(3000, 61.0), at(2950, 62.5), std::nullopt, at(2500), at(2400, 70.0)};
+    clock.readings = {2000, 2000, 1000, 2600, 2000, 1500};
+    std::vector<RunSample> heard;
+    onSample = [&](const RunSample& sample) { heard.push_back(sample); };
+    state.Series.Add(1.0, 1.0, std::nullopt, std::nullopt);  // left from an earlier run
+    StartRun();
+    EXPECT_EQ(state.Series.Ticks(), 0);
+    for (int tick = 0; tick < 5; ++tick)
+        Tick();
+    Controller().OnRunStop();  // between ticks
+
+    const std::vector<SeriesPoint>& points = state.Series.Points();
+    ASSERT_EQ(points.size(), 5u);
+    ASSERT_EQ(heard.size(), 5u);
+    const double seconds[] = {3.2, 5.2, 7.2, 9.2, 11.2};  // when each tick began
+    const double performance[] = {100.0, 50.0, 100.0, 100.0, 75.0};
+    const std::optional<double> mhz[] = {3000.0, 2950.0, std::nullopt, 2500.0, 2400.0};
+    const std::optional<double> celsius[] = {61.0, 62.5, std::nullopt, std::nullopt, 70.0};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(heard[i].seconds, seconds[i], 1e-6) << i;
+        EXPECT_DOUBLE_EQ(heard[i].performance, performance[i]) << i;
+        EXPECT_EQ(heard[i].clockMhz, mhz[i]) << i;
+        EXPECT_EQ(heard[i].celsius, celsius[i]) << i;
+        EXPECT_EQ(heard[i].events, i == 4 ? kRunEventThrottling : 0u) << i;
+        EXPECT_DOUBLE_EQ(points[i].performance.Mean(), performance[i]) << i;
+    }
+    // The user's stop came after the last tick: it waits, with its time, for a tick that never comes.
+    EXPECT_EQ(state.Series.PendingEvents(), kRunEventStop);
+    EXPECT_NEAR(state.Series.PendingSeconds(), 12.2, 1e-6);
+
+    // A module error: the error and the stop go with the sample of the tick that found them.
+    sampler.samples.clear();
+    StartRun();
+    state.ModuleError[7] = true;
+    Tick();
+    ASSERT_EQ(state.Series.Points().size(), 1u);
+    EXPECT_EQ(heard.back().events, kRunEventModuleError | kRunEventStop);
+    EXPECT_EQ(state.Series.PendingEvents(), 0u);
+    EXPECT_EQ(heard.back().clockMhz, std::nullopt);
 }
 
 TEST_F(DiagnosticControllerTest, ARunWithoutModulesTicksUntilItsFinishAndSpansShowWholeHours)

@@ -31,6 +31,9 @@ std::vector<std::string> Lines(const Report& report)
         case ReportLine::Kind::Rule:
             lines.push_back("rule");
             break;
+        case ReportLine::Kind::Picture:
+            lines.push_back("picture");
+            break;
         }
     }
     return lines;

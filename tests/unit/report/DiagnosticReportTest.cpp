@@ -2,6 +2,7 @@
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/RunState.h"
 #include "core/report/DiagnosticReport.h"
+#include "core/report/RunChart.h"
 #include "core/settings/AppSettings.h"
 
 #include <algorithm>
@@ -197,6 +198,25 @@ TEST_F(CollectedReportTest, EffectiveClockTemperatureAndTheInvariantCounterAreRe
     RunState onlyClock;
     onlyClock.Throttle.Tick({1200.0, ClockSource::Cpufreq}, std::nullopt);
     EXPECT_EQ(DiagnosticReport::Collect(settings, onlyClock, ProcessorInfo{}).highestTemperature, "");
+}
+
+TEST_F(CollectedReportTest, TheChartOfTheRunComesAfterEveryFieldAndLeavesThePlainTextAlone)
+{
+    const DiagnosticReport before = DiagnosticReport::Collect(settings, state, cpu);
+    EXPECT_EQ(before.chart, "");  // no tick yet: nothing to draw
+
+    state.Series.Add(3.2, 100.0, 3000.0, 60.0);
+    const DiagnosticReport collected = DiagnosticReport::Collect(settings, state, cpu);
+    EXPECT_EQ(collected.chart, RunChart::Svg(state.Series));
+    const Report report = collected.ToReport("date");
+    const Report without = before.ToReport("date");
+    ASSERT_EQ(report.lines.size(), without.lines.size() + 1);
+    // Everything as before, the picture between the last field and the closing rule and date.
+    const std::size_t picture = report.lines.size() - 3;
+    EXPECT_EQ(report.lines[picture].kind, ReportLine::Kind::Picture);
+    EXPECT_EQ(report.lines[picture].text, collected.chart);
+    EXPECT_EQ(report.lines[picture - 1].kind, ReportLine::Kind::Field);
+    EXPECT_EQ(report.ToText(), without.ToText());
 }
 
 TEST(DiagnosticReportTest, PrintDateHasMonthNameTwelveHourClockAndATrailingBlank)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/OleDateTime.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace stovix {
+class RunSeries;
+struct RunSample;
+}  // namespace stovix
+
+namespace stovix::cli {
+
+// The files a diagnostic run writes beside its results: the samples as CSV, a row per tick as the
+// run goes (flushed, so a run that is killed keeps what it measured), and the chart of the whole
+// run as SVG once it is over. A file that cannot be written is said on standard error, each once.
+class RunFiles {
+public:
+    RunFiles(std::optional<std::string> csvPath, std::optional<std::string> chartPath);
+
+    // Both files can be made; when not, the reason is said and the run should not start.
+    bool Open();
+
+    void Sample(const RunSample& sample, const OleDateTime& startTime);
+    // Events after the last tick go in a row of their own; then the chart is written. True when
+    // everything asked for was written.
+    bool Finish(const RunSeries& series, const OleDateTime& startTime);
+
+private:
+    void Write(const std::string& text);
+    void Failed(const std::string& path, const char* what);
+
+    std::optional<std::string> m_csvPath;
+    std::optional<std::string> m_chartPath;
+    std::ofstream m_csv;
+    bool m_csvOk = true;
+};
+
+}  // namespace stovix::cli

@@ -1,0 +1,54 @@
+#include "core/report/RunCsv.h"
+
+#include "core/diagnostic/RunSeries.h"
+#include "core/report/ChartAxes.h"
+
+#include <optional>
+
+namespace stovix {
+namespace {
+
+constexpr double kSecondsPerDay = 86'400.0;
+
+std::string Cell(const std::optional<double>& value, int decimals)
+{
+    return value ? FormatFixed(*value, decimals) : std::string();
+}
+
+std::string Events(unsigned events)
+{
+    std::string text;
+    auto add = [&](RunEvent bit, const char* name) {
+        if (events & bit)
+            text += (text.empty() ? "" : " ") + std::string(name);
+    };
+    add(kRunEventModuleError, "module error");
+    add(kRunEventThrottling, "throttling");
+    add(kRunEventStop, "stop");
+    return text;
+}
+
+std::string Start(double seconds, const OleDateTime& startTime)
+{
+    return (startTime + seconds / kSecondsPerDay).Format("%Y-%m-%dT%H:%M:%S") + "," + FormatFixed(seconds, 1);
+}
+
+}  // namespace
+
+std::string RunCsv::Header()
+{
+    return "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events\n";
+}
+
+std::string RunCsv::Row(const RunSample& sample, const OleDateTime& startTime)
+{
+    return Start(sample.seconds, startTime) + "," + FormatFixed(sample.performance, 1) + "," +
+           Cell(sample.clockMhz, 0) + "," + Cell(sample.celsius, 1) + "," + Events(sample.events) + "\n";
+}
+
+std::string RunCsv::EventRow(unsigned events, double seconds, const OleDateTime& startTime)
+{
+    return Start(seconds, startTime) + ",,,," + Events(events) + "\n";
+}
+
+}  // namespace stovix
