@@ -10,6 +10,7 @@ packages=(
   libssl-dev
   fonts-dejavu-core
   dpkg-dev desktop-file-utils man-db
+  poppler-utils
 )
 
 missing=()

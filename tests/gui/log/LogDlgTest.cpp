@@ -7,6 +7,7 @@
 #include "gui/log/LogNoteDlg.h"
 #include "gui/log/TraceList.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 #include "platform/Profile.h"
 #include "support/TempDir.h"
@@ -281,7 +282,7 @@ protected:
         QImage page = test::BlankPage(2000, 1500, 300);
         std::vector<QImage> pages;
         {
-            CPrinter printer(page);
+            CPrinter printer(page, test::ShippedPrintFonts());
             printer.onPageFull = [&](int) { pages.push_back(page.copy()); };
             dialog.PrintRows(printer, selectionOnly);
             EXPECT_FALSE(printer.IsPrinting());
