@@ -13,6 +13,7 @@
 #include "gui/kit/Label.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -205,6 +206,31 @@ TEST_F(CertificationTest, ACertificateOfThisComputerShowsEveryField)
     EXPECT_TRUE(dialog.ExpiredNotice().isEmpty());
 }
 
+TEST_F(CertificationTest, AValueWiderThanItsFieldEndsInAnEllipsisWithTheWholeTextAsTooltip)
+{
+    CCertData cert = Certificate(TheMachineIdentity(), now - 3600);
+    cert.operatingSystem = "Debian GNU/Linux 12 (bookworm) (Kernel 6.18.44-fc-virtual-machine-build-with-a-long-name x86_64)";
+    ASSERT_EQ(WriteCertificate(file, cert, key), CertFileStatus::Ok);
+    Choose(file);
+    CCertificationDialog dialog(nullptr, log);
+    ASSERT_TRUE(dialog.OpenAndCheck());
+
+    for (const int id : CCertificationDialog::kValueIds) {
+        const auto* field = qobject_cast<CLabel*>(FindControl(&dialog, id));
+        ASSERT_NE(field, nullptr);
+        EXPECT_LE(field->geometry().right(), dialog.width() - 1) << id << " stays inside the window";
+        if (id == 1067) {
+            EXPECT_EQ(field->text().toStdString(), cert.operatingSystem) << "the whole text is kept";
+            EXPECT_TRUE(field->ShownText().endsWith(QChar(0x2026))) << field->ShownText().toStdString();
+            EXPECT_TRUE(cert.operatingSystem.starts_with(field->ShownText().chopped(1).toStdString()));
+            EXPECT_EQ(field->ToolTipText().toStdString(), cert.operatingSystem);
+        } else {
+            EXPECT_EQ(field->ShownText(), field->text()) << id;
+            EXPECT_TRUE(field->ToolTipText().isEmpty()) << id;
+        }
+    }
+}
+
 TEST_F(CertificationTest, TheWindowHasItsCaptionsAndStartsWithNotAvailable)
 {
     CCertificationDialog dialog(nullptr, log);
@@ -337,7 +363,7 @@ TEST_F(CertificationTest, PrintingGivesTheFieldsThenTheRuleAndTheFooter)
         QImage page = test::BlankPage(1275, 1650, 150);
         int titleRule = 0;
         {
-            CPrinter printer(page);
+            CPrinter printer(page, test::ShippedPrintFonts());
             dialog.Print(printer);
             EXPECT_FALSE(printer.IsPrinting());
             titleRule = printer.TopMargin() + printer.m_lineHeight;
