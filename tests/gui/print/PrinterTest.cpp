@@ -86,9 +86,11 @@ TEST_F(PrinterAt600Dpi, MarginsAndLineWidthsOnThePixels)
     // The leader between "Label" and "Value": 3 pixels thick and dotted.
     const QRect middle(kWidth / 2 - 400, fieldY, 800, ruleY - 4 - fieldY);  // above the rule
     const QRect leader = InkBounds(page, middle);
+    // It runs through the window: a dot or the gap after one (three pixels of dot, six of gap) at
+    // either end.
     EXPECT_EQ(leader.height(), 3);
-    EXPECT_EQ(leader.left(), middle.left());
-    EXPECT_EQ(leader.right(), middle.right());
+    EXPECT_LT(leader.left(), middle.left() + 9);
+    EXPECT_GT(leader.right(), middle.right() - 9);
     int gaps = 0;
     for (int x = middle.left(); x <= middle.right(); ++x)
         gaps += !test::IsInk(page.pixel(x, leader.top() + 1));
@@ -119,7 +121,7 @@ TEST_F(PrinterAt600Dpi, TheLineHeightIsTheDefaultFontsWhateverFontIsSelected)
     printer.SetFont(QStringLiteral("Times New Roman"), 360);
     printer.PrintTitle(QStringLiteral("Title"));
     EXPECT_EQ(printer.m_curY, kMargin);
-    printer.PrintLine(QStringLiteral("in the title font"));
+    printer.PrintLine(QStringLiteral("title font"));  // fits on the line at 36 points
     EXPECT_EQ(printer.m_lineHeight, lineHeight);
     EXPECT_EQ(printer.m_curY, kMargin + lineHeight);
 }

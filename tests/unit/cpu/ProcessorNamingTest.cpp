@@ -56,7 +56,7 @@ TEST(ProcessorNaming, RecordedProcessors)
         {"cyrix-6x86mx.txt", vendor::kCyrix, 6, 0, 0, 303, "Cyrix 686MX", ""},
         {"cyrix-mediagx-mmx.txt", vendor::kCyrix, 5, 4, 0, 301, "Cyrix GXm", "Not Available"},
         {"idt-winchip-c6.txt", vendor::kCentaur, 5, 4, 1, 400, "IDT WinChip", ""},
-        {"build-machine-amd.txt", vendor::kAmd, 15, 2, 1, 299, "Oxide Virtual Turin-like Processor             ",
+        {"build-machine-amd.txt", vendor::kAmd, 15, 2, 1, 299, "Oxide Virtual Turin-like Processor",
          "1024 KB"},
     };
     for (const Case& c : cases) {
