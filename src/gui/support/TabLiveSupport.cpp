@@ -156,7 +156,8 @@ void CTabLiveSupport::OnCheckForUpdates()
     // The updater runs on its own; nothing waits for it or reads its result.
     const int error = shell::StartProgram(updater);
     if (error != 0)
-        ShowMessageBox(this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(QString::fromStdString(updater)).arg(error));
+        ShowMessageBox(
+            this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(QString::fromStdString(updater)).arg(error));
 }
 
 void CTabLiveSupport::OnPrivacyStatement()

@@ -11,10 +11,10 @@ namespace stovix {
 
 class CButtonST;
 
-// The Live Support tab: tells how updates come (or starts the updater the profile names), keeps the user's contact details (the Email,
-// FirstName and LastName settings, stored as soon as an edit loses the focus) and comments, shows
-// the privacy statement, and saves a support request where the user chooses. Nothing is sent
-// over the network.
+// The Live Support tab: tells how updates come (or starts the updater the profile names), keeps
+// the user's contact details (the Email, FirstName and LastName settings, stored as soon as an
+// edit loses the focus) and comments, shows the privacy statement, and saves a support request
+// where the user chooses. Nothing is sent over the network.
 class CTabLiveSupport : public QWidget {
     Q_OBJECT
 public:

@@ -38,7 +38,8 @@ protected:
     {
         const fs::path opener = dir / "xdg-open";
         // PATH holds nothing else, so the script names every path in full and uses built-ins only.
-        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << (dir / "opened").string() << "'\nexit " << status << "\n";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << (dir / "opened").string() << "'\nexit " << status
+                              << "\n";
         fs::permissions(opener, fs::perms::owner_all);
         setenv("PATH", dir.Path().c_str(), 1);
     }

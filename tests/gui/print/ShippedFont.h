@@ -11,7 +11,8 @@ namespace stovix::test {
 inline PrintFonts ShippedPrintFonts()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(STOVIX_TEST_DATA_DIR "/fonts/DejaVuSansMono.ttf"));
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral(STOVIX_TEST_DATA_DIR "/fonts/DejaVuSansMono.ttf"));
         return QFontDatabase::applicationFontFamilies(id).value(0);
     }();
     return {family, false};

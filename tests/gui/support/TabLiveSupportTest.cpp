@@ -173,7 +173,8 @@ TEST_F(TabLiveSupportTest, TheUpdaterTheProfileNamesIsStartedOrItsFailureShown)
     };
     for (const auto& c : cases) {
         boxes.clear();
-        ASSERT_TRUE(CProfile(CProfile::DefaultPath()).WriteString("Stovix", CTabLiveSupport::kUpdaterEntry, c.program.string()));
+        CProfile profile(CProfile::DefaultPath());
+        ASSERT_TRUE(profile.WriteString("Stovix", CTabLiveSupport::kUpdaterEntry, c.program.string()));
         ShownPage();
         Control<QPushButton>(1076)->click();
         if (c.box.empty()) {
@@ -215,7 +216,8 @@ TEST_F(TabLiveSupportTest, PrivacyButtonIsALinkThatShowsTheStatement)
                                "information to Nordvale:"));
     // The real place of the log file.
     const QString logLine =
-        QStringLiteral("- A copy of your Log file which is in \"%1\" ").arg(QString::fromStdString(paths::LogFilePath().string()));
+        QStringLiteral("- A copy of your Log file which is in \"%1\" ")
+            .arg(QString::fromStdString(paths::LogFilePath().string()));
     EXPECT_EQ(CPrivacyStatementDlg::LogFileLine(), logLine);
     EXPECT_TRUE(texts.contains(logLine)) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(logLine.contains(QStringLiteral("/SVX.Log")));
