@@ -14,7 +14,13 @@ cmake --build "$build_dir" -j2
 
 case "$what" in
   build) ;;
-  run) exec "$build_dir/stovix" ;;
+  run)
+    # Without a display the window cannot open: say what works instead of letting Qt abort.
+    if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" && -z "${QT_QPA_PLATFORM:-}" ]]; then
+      echo "No display to open the Stovix window on; in a terminal use $build_dir/stovix-cli (try: $build_dir/stovix-cli --help)." >&2
+      exit 1
+    fi
+    exec "$build_dir/stovix" ;;
   test) exec ctest --test-dir "$build_dir" --output-on-failure --no-tests=error -j2 ;;
   *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
 esac

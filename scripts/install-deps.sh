@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   dpkg-dev desktop-file-utils man-db
   python3
+  poppler-utils
 )
 
 missing=()

@@ -14,7 +14,7 @@ namespace {
 // Starts `program` (searched along PATH unless it holds a "/") with at most one argument (none
 // when null); no shell is involved, so the argument is never interpreted. The child is reaped in the background so
 // it never lingers as a zombie.
-int Spawn(const std::string& program, char* argument)
+int Spawn(const std::string& program, char* argument, std::function<void(int)> ended = {})
 {
     std::string name = program;
     char* argv[] = {name.data(), argument, nullptr};
@@ -22,17 +22,20 @@ int Spawn(const std::string& program, char* argument)
     const int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ);
     if (rc != 0)
         return rc;
-    std::thread([pid] {
+    std::thread([pid, ended = std::move(ended)] {
         int status = 0;
-        waitpid(pid, &status, 0);
+        if (waitpid(pid, &status, 0) != pid)
+            return;
+        if (ended)
+            ended(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
     }).detach();
     return 0;
 }
 
 // Starts the desktop's opener on one argument.
-int StartOpener(const std::string& target)
+int StartOpener(const std::string& target, std::function<void(int)> ended = {})
 {
-    return Spawn("xdg-open", const_cast<char*>(target.c_str()));
+    return Spawn("xdg-open", const_cast<char*>(target.c_str()), std::move(ended));
 }
 
 }  // namespace
@@ -48,6 +51,11 @@ int OpenDocument(const std::string& path)
 int OpenLink(const std::string& url)
 {
     return StartOpener(url);
+}
+
+int OpenLinkWatched(const std::string& url, std::function<void(int exitStatus)> ended)
+{
+    return StartOpener(url, std::move(ended));
 }
 
 int StartProgram(const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace stovix::shell {
@@ -11,6 +12,12 @@ int OpenDocument(const std::string& path);
 
 // Opens a link (http:, mailto:, ...) with the desktop's handler. Same result as OpenDocument.
 int OpenLink(const std::string& url);
+
+// Opens a link with the desktop's handler and calls `ended` with the handler's exit status once it
+// has finished (0: opened; other: it could not open the link), on a thread of its own. Returns 0
+// when the handler was started, otherwise the operating system's error number (and `ended` is
+// never called): 2 (ENOENT) when there is no handler to start.
+int OpenLinkWatched(const std::string& url, std::function<void(int exitStatus)> ended);
 
 // Starts a program by name and lets it run on its own (nobody waits for it or reads its result).
 // A bare name is looked for in the current folder first, then along PATH; a name with a "/" is

@@ -91,7 +91,10 @@ bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name
         return false;
     const CpuidTable& table = *set.Table(index);
     if (feature::Has(features, feature::kCpuid) && table.HighestExtendedLeaf() >= 0x80000004) {
+        // Processors pad the brand string with blanks at either end; the trailing ones are shown
+        // nowhere (the leading ones are part of the name as the processor gives it).
         name = BrandString(table);
+        name.erase(name.find_last_not_of(' ') + 1);
         return true;
     }
     int code = -1;

@@ -25,8 +25,8 @@ std::string ProcessorNameForCode(int code, std::uint32_t features);
 // NUL, unchanged, leading blanks included.
 std::string BrandString(const CpuidTable& table);
 
-// The display name of an available processor: its brand string when it has one (highest extended
-// leaf 0x80000004 or more), else the table name of its processor code, with " Overdrive" for
+// The display name of an available processor: its brand string without trailing blanks when it
+// has one (highest extended leaf 0x80000004 or more), else the table name of its processor code, with " Overdrive" for
 // processor type 1. Fails for a processor without CPUID.
 bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name,
                       const ExecutionTests& tests = LiveExecutionTests());

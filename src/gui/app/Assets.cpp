@@ -7,6 +7,7 @@
 static void RegisterAssets()
 {
     Q_INIT_RESOURCE(assets);
+    Q_INIT_RESOURCE(guide);
 }
 
 namespace stovix {

@@ -5,14 +5,13 @@
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/app/AboutDlg.h"
+#include "gui/app/HelpWindow.h"
 #include "gui/app/MyTabCtrl.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/diagnostic/TabDiagnostic.h"
 #include "gui/kit/DialogUnits.h"
-#include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
-#include "platform/Shell.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -80,11 +79,19 @@ void CStovixDlg::EndSplash()
     activateWindow();
 }
 
+CHelpWindow* CStovixDlg::HelpWindow() const
+{
+    return m_help;
+}
+
 void CStovixDlg::OnHelp()
 {
-    const int error = shell::OpenDocument(kHelpFile);
-    if (error != 0)
-        ShowMessageBox(this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(kHelpFile).arg(error));
+    // The guide is built into the program, so Help works wherever the program runs.
+    if (!m_help)
+        m_help = new CHelpWindow(this);
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
 }
 
 void CStovixDlg::OnAbout()

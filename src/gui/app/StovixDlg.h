@@ -7,6 +7,7 @@ class QPushButton;
 
 namespace stovix {
 
+class CHelpWindow;
 class CLogDlg;
 class CMyTabCtrl;
 class CSplashDlg;
@@ -23,8 +24,8 @@ public:
     void SetSplash(CSplashDlg* splash);
     static constexpr int kSplashDelayMs = 2000;
 
-    // The help file, relative to the current folder.
-    static constexpr const char* kHelpFile = "SVX.chm";
+    // The user guide's window, once Help has opened it.
+    CHelpWindow* HelpWindow() const;
 
     // Asked before Exit, Escape or the close box end the program during a diagnostic run.
     static constexpr const char* kStopRunQuestion = "A diagnostic is running. Stop it and exit?";
@@ -57,6 +58,7 @@ private:
     CLogDlg* m_logDlg;
     CMyTabCtrl* m_tabs;
     QPointer<CSplashDlg> m_splash;
+    QPointer<CHelpWindow> m_help;
     bool m_broughtToFront = false;
     bool m_closing = false;
     bool m_endWithoutAsking = false;

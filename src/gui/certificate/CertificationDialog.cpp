@@ -199,13 +199,7 @@ void CCertificationDialog::ShowCertificate()
         CLabel* value = m_values[i];
         value->SetValueLook().SetBkColor(QColor(255, 255, 240));
         const QString text = QString::fromStdString(FieldOf(m_certificate, kValueIds[i]));
-        value->setText(text);
-        // A value wider than its field keeps its beginning in sight; the whole of it is the tip.
-        const int room = value->contentsRect().width() - 2 * value->margin() - 4;
-        if (value->fontMetrics().horizontalAdvance(text) > room) {
-            value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            value->setToolTip(text);
-        }
+        value->setText(text);  // elided with the whole text as tooltip when too wide
     }
     m_comments->setPlainText(CommentsForEdit(m_certificate.comments));
     m_notice->setText(ExpiredNotice());

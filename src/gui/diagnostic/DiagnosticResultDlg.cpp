@@ -82,10 +82,7 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         SetControlId(field, id);
         units.Place(field, 84, y, width, 10);
         field->SetValueLook();
-        field->setText(QString::fromStdString(value));
-        // A text wider than the field (a long processor name) shows from its beginning.
-        if (field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width())
-            field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setText(QString::fromStdString(value));  // elided with a tooltip when too wide
         label->setEnabled(!grey);
         field->setEnabled(!grey);
     };

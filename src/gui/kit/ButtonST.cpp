@@ -1,6 +1,6 @@
 #include "gui/kit/ButtonST.h"
 
-#include "platform/Shell.h"
+#include "gui/kit/OpenLink.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -91,11 +91,10 @@ void CButtonST::OpenURL()
 {
     if (m_url.isEmpty())
         return;
-    const std::string url = m_url.toStdString();
     if (Opener())
-        Opener()(url);
+        Opener()(m_url.toStdString());
     else
-        shell::OpenLink(url);  // like any click on a link, a failure shows nothing
+        OpenLinkOrSay(this, m_url);
 }
 
 void CButtonST::enterEvent(QEnterEvent* event)

@@ -10,7 +10,7 @@ namespace stovix {
 
 // A flat owner-drawn push button with an icon pair (one while the mouse is over it, one while it
 // is not), its own background and text colours for both states, and an optional link that is
-// opened with the desktop's handler when the button is clicked.
+// opened with the desktop's handler when the button is clicked (a box says so when it cannot be).
 class CButtonST : public QAbstractButton {
     Q_OBJECT
 public:

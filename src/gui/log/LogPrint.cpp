@@ -33,11 +33,8 @@ void PrintLog(CPrinter& printer, const CTraceList& list, bool selectionOnly)
     auto printRow = [&](int row) {
         const TraceEvent* event = list.Event(row);
         const Rgb color = event->GetColor();
-        QPainter& painter = printer.Painter();
-        painter.save();
         printer.SetTextColor(QColor(color.r, color.g, color.b));
         printer.PrintLine(QString::fromStdString(event->FormatLine()));
-        painter.restore();
     };
     if (selectionOnly) {
         for (int row : list.SelectedRows())

@@ -1,21 +1,15 @@
 #include "gui/print/Printer.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QFontDatabase>
-#include <QPagedPaintDevice>
-#include <QPrinter>
-#include <cmath>
+#include "gui/print/TextWrap.h"
 
 namespace stovix {
-namespace {
 
-// The default font's size: the customary size of fixed-pitch report text.
-constexpr int kDefaultFontPoints = 10;
+CPrinter::CPrinter(QPaintDevice& device, PrintFonts fonts)
+    : m_ownCanvas(std::make_unique<PainterCanvas>(device, std::move(fonts))), m_canvas(m_ownCanvas.get())
+{
+}
 
-}  // namespace
-
-CPrinter::CPrinter(QPaintDevice& device) : m_device(&device) {}
+CPrinter::CPrinter(PageCanvas& canvas) : m_canvas(&canvas) {}
 
 CPrinter::~CPrinter()
 {
@@ -25,34 +19,29 @@ CPrinter::~CPrinter()
 
 int CPrinter::StartPrinting()
 {
-    if (auto* printer = dynamic_cast<QPrinter*>(m_device))
-        printer->setDocName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    m_painter.begin(m_device);
+    m_open = m_canvas->Begin();
     m_printing = true;
     m_pageCount = 1;
     SetDefaultFont();
-    m_painter.setPen(Qt::black);
+    m_textColour = Qt::black;
+    m_canvas->SetTextColor(m_textColour);
 
-    // Character height plus internal leading: the part of the height above the em square counts
-    // twice, as in the printer's own metrics.
-    const QFontMetrics metrics(m_painter.font(), m_device);
-    const double em = m_painter.font().pointSizeF() * m_device->logicalDpiY() / 72.0;
-    const int internalLeading = std::max(0, metrics.height() - static_cast<int>(std::lround(em)));
-    m_lineHeight = metrics.height() + internalLeading;
-
-    m_dpiX = m_device->logicalDpiX();
-    m_topMargin = m_device->logicalDpiY() / 2;
-    m_leftMargin = m_dpiX / 2;
-    m_pageHeight = m_device->height();
-    m_pageWidth = m_device->width();
+    m_lineHeight = m_canvas->TextHeight() + m_canvas->InternalLeading();
+    const PageGeometry page = m_canvas->Geometry();
+    m_dpiX = page.dpiX;
+    m_topMargin = page.dpiY / 2;
+    m_leftMargin = page.dpiX / 2;
+    m_pageHeight = page.height;
+    m_pageWidth = page.width;
     m_curY = m_topMargin;
     return 1;
 }
 
 void CPrinter::EndPrinting()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_open)
+        m_canvas->End();
+    m_open = false;
     m_printing = false;
 }
 
@@ -60,15 +49,7 @@ void CPrinter::NewPage()
 {
     if (onPageFull)
         onPageFull(m_pageCount);
-    if (auto* paged = dynamic_cast<QPagedPaintDevice*>(m_device)) {
-        paged->newPage();
-    } else {
-        m_painter.save();
-        m_painter.resetTransform();
-        m_painter.setClipping(false);
-        m_painter.fillRect(QRect(0, 0, m_device->width(), m_device->height()), Qt::white);
-        m_painter.restore();
-    }
+    m_canvas->NewPage();
     ++m_pageCount;
     m_curY = m_topMargin;
 }
@@ -80,68 +61,81 @@ void CPrinter::MakeRoomForLine()
         NewPage();
 }
 
-void CPrinter::DrawTextTop(int x, int y, const QString& text)
+QStringList CPrinter::Wrap(const QString& text, int maxWidth) const
 {
-    m_painter.drawText(x, y + m_painter.fontMetrics().ascent(), text);
+    return WrapText(text, maxWidth, [this](const QString& piece) { return m_canvas->TextWidth(piece); });
 }
 
 void CPrinter::PrintTitle(const QString& text)
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return;
     const int y = m_topMargin + m_lineHeight - (3 * m_lineHeight) / 2;
-    const int x = m_pageWidth / 2 - m_painter.fontMetrics().horizontalAdvance(text) / 2;
-    m_painter.save();
-    m_painter.setPen(Qt::black);
-    DrawTextTop(x, y, text);
+    const int x = m_pageWidth / 2 - m_canvas->TextWidth(text) / 2;
+    m_canvas->SetTextColor(Qt::black);
+    m_canvas->DrawText(x, y, text);
+    m_canvas->SetTextColor(m_textColour);
     const int ruleY = m_topMargin + m_lineHeight;
-    m_painter.setPen(QPen(QColor(255, 0, 0), m_dpiX / 100, Qt::SolidLine, Qt::FlatCap));
-    m_painter.drawLine(m_leftMargin, ruleY, m_pageWidth - m_leftMargin, ruleY);
-    m_painter.restore();
+    m_canvas->DrawLine({m_leftMargin, ruleY}, {m_pageWidth - m_leftMargin, ruleY},
+                       {m_dpiX / 100, QColor(255, 0, 0), false});
 }
 
 void CPrinter::PrintLine(const QString& text)
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return;
-    MakeRoomForLine();
-    DrawTextTop(m_leftMargin, m_curY, text);
-    m_curY += m_lineHeight;
+    for (const QString& piece : Wrap(text, PrintableWidth())) {
+        MakeRoomForLine();
+        m_canvas->DrawText(m_leftMargin, m_curY, piece);
+        m_curY += m_lineHeight;
+    }
 }
 
 void CPrinter::PrintField(const QString& label, const QString& value)
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return;
+    QString labelLine = label;
+    QStringList valueLines{value};
+    if (m_canvas->TextWidth(label) + m_canvas->TextWidth(value) > PrintableWidth()) {
+        // Side by side they would run off the page: the label keeps at most half the line (its
+        // first pieces on lines of their own), the value wraps beside it and below it.
+        QStringList labelLines = Wrap(label, PrintableWidth() / 2);
+        labelLine = labelLines.takeLast();
+        for (const QString& piece : labelLines)
+            PrintLine(piece);
+        const int room = PrintableWidth() - m_canvas->TextWidth(labelLine) - m_canvas->TextWidth(QStringLiteral("  "));
+        valueLines = Wrap(value, room);
+    }
+
     MakeRoomForLine();
-    const QFontMetrics metrics = m_painter.fontMetrics();
-    const int valueX = m_pageWidth - metrics.horizontalAdvance(value) - m_leftMargin;
-    const int leaderStart = m_leftMargin + metrics.horizontalAdvance(label);
-    const int leaderY = m_curY + static_cast<int>(0.75 * metrics.height());
-    DrawTextTop(m_leftMargin, m_curY, label);
-    DrawTextTop(valueX, m_curY, value);
-    m_painter.save();
-    m_painter.setPen(QPen(QColor(10, 10, 10), m_dpiX / 200, Qt::DotLine, Qt::FlatCap));
-    m_painter.drawLine(leaderStart, leaderY, valueX, leaderY);
-    m_painter.restore();
+    const int valueX = m_pageWidth - m_canvas->TextWidth(valueLines.front()) - m_leftMargin;
+    const int leaderStart = m_leftMargin + m_canvas->TextWidth(labelLine);
+    const int leaderY = m_curY + static_cast<int>(0.75 * m_canvas->TextHeight());
+    m_canvas->DrawText(m_leftMargin, m_curY, labelLine);
+    m_canvas->DrawText(valueX, m_curY, valueLines.front());
+    m_canvas->DrawLine({leaderStart, leaderY}, {valueX, leaderY}, {m_dpiX / 200, QColor(10, 10, 10), true});
     m_curY += m_lineHeight;
+    for (qsizetype i = 1; i < valueLines.size(); ++i) {
+        MakeRoomForLine();
+        m_canvas->DrawText(m_pageWidth - m_canvas->TextWidth(valueLines[i]) - m_leftMargin, m_curY, valueLines[i]);
+        m_curY += m_lineHeight;
+    }
 }
 
 void CPrinter::PrintRule()
 {
-    if (!m_painter.isActive())
+    if (!m_open)
         return;
     MakeRoomForLine();
-    m_painter.save();
-    m_painter.setPen(QPen(QColor(15, 15, 15), m_dpiX / 100, Qt::SolidLine, Qt::FlatCap));
-    m_painter.drawLine(m_leftMargin, m_curY, m_pageWidth - m_leftMargin, m_curY);
-    m_painter.restore();
+    m_canvas->DrawLine({m_leftMargin, m_curY}, {m_pageWidth - m_leftMargin, m_curY},
+                       {m_dpiX / 100, QColor(15, 15, 15), false});
     m_curY += m_lineHeight;
 }
 
 void CPrinter::PrintPicture(double heightPerWidth, const std::function<void(QPainter&, const QRectF&)>& draw)
 {
-    if (!m_painter.isActive() || !(heightPerWidth > 0.0))
+    if (!m_open || !(heightPerWidth > 0.0))
         return;
     int width = m_pageWidth - 2 * m_leftMargin;
     int height = static_cast<int>(std::lround(width * heightPerWidth));
@@ -157,35 +151,27 @@ void CPrinter::PrintPicture(double heightPerWidth, const std::function<void(QPai
             NewPage();
         }
     }
-    m_painter.save();
-    draw(m_painter, QRectF(m_leftMargin, m_curY, width, height));
-    m_painter.restore();
+    m_canvas->DrawPicture(QRectF(m_leftMargin, m_curY, width, height), draw);
     m_curY += height + m_lineHeight / 2;
 }
 
 void CPrinter::SetTextColor(const QColor& color)
 {
-    if (!m_painter.isActive())
-        return;
-    m_painter.setPen(color);
+    m_textColour = color;
+    if (m_open)
+        m_canvas->SetTextColor(color);
 }
 
 void CPrinter::SetFont(const QString& faceName, int tenthsOfPoint)
 {
-    if (!m_painter.isActive())
-        return;
-    QFont font(faceName);
-    font.setPointSizeF(tenthsOfPoint / 10.0);
-    m_painter.setFont(font);
+    if (m_open)
+        m_canvas->SelectFont(faceName, tenthsOfPoint);
 }
 
 void CPrinter::SetDefaultFont()
 {
-    if (!m_painter.isActive())
-        return;
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPointSize(kDefaultFontPoints);
-    m_painter.setFont(font);
+    if (m_open)
+        m_canvas->SelectDefaultFont();
 }
 
 }  // namespace stovix

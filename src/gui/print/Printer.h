@@ -1,26 +1,31 @@
 #pragma once
 
+#include "gui/print/PainterCanvas.h"
+
 #include <QColor>
-#include <QFont>
-#include <QPainter>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QPaintDevice;
 
 namespace stovix {
 
-// The text-report printer behind every printout: draws on a paint device (a printer, a PDF
+// The text-report printer behind every printout: lays out a page on a canvas (a printer, a PDF
 // writer, an image) at its resolution, keeping a current line that moves down the page. Half an
 // inch of margin on every side; the line height is that of the default font. A report longer than
-// a page goes on to further pages with the same margins.
+// a page goes on to further pages with the same margins, and every character stays between the
+// margins: a text line wider than the page wraps at blanks, and a field whose label and value do
+// not fit side by side continues its value on right-aligned lines below.
 //
 // Usage: construct on the device, StartPrinting, (SetFont, PrintTitle, move m_curY down,
 // SetDefaultFont), any PrintLine / PrintField / PrintRule, EndPrinting. Errors of the device are
 // not reported: a job that cannot open prints nothing.
 class CPrinter {
 public:
-    explicit CPrinter(QPaintDevice& device);
+    explicit CPrinter(QPaintDevice& device, PrintFonts fonts = {});
+    // Lays out on `canvas`, which must outlive the printer.
+    explicit CPrinter(PageCanvas& canvas);
     // Ends an open job, so a caller that skips EndPrinting still completes the document.
     virtual ~CPrinter();
     CPrinter(const CPrinter&) = delete;
@@ -39,10 +44,10 @@ public:
     // Selects the default font: the system's fixed-pitch font.
     virtual void SetDefaultFont();
 
-    // One line at the left margin, in the text colour. Long lines are neither wrapped nor clipped.
+    // One line at the left margin, in the text colour; wider than the page, it wraps at blanks.
     void PrintLine(const QString& text);
     // The label at the left margin, the value ending at the right margin and a dotted leader
-    // between them (drawn backwards when they overlap).
+    // between them. A value that does not fit beside its label goes on over further lines.
     void PrintField(const QString& label, const QString& value);
     // A full-width solid rule at the current line.
     void PrintRule();
@@ -54,8 +59,6 @@ public:
 
     // The colour of the text drawn from now on (black at the start of a job).
     void SetTextColor(const QColor& color);
-    // The painter of the job, for callers that keep and restore its state around their changes.
-    QPainter& Painter() { return m_painter; }
 
     // Devices without pages of their own (an image) hold one page at a time: this is called when
     // the page is full, before it is cleared for the next one. Printers and PDF writers start a
@@ -78,17 +81,21 @@ private:
     // Starts a new page when the current line would end below the bottom margin.
     void MakeRoomForLine();
     void NewPage();
-    void DrawTextTop(int x, int y, const QString& text);
+    // Breaks `text` into pieces no wider than `maxWidth` in the current font.
+    QStringList Wrap(const QString& text, int maxWidth) const;
+    int PrintableWidth() const { return m_pageWidth - 2 * m_leftMargin; }
 
-    QPaintDevice* m_device;
-    QPainter m_painter;
+    std::unique_ptr<PageCanvas> m_ownCanvas;
+    PageCanvas* m_canvas;
     int m_topMargin = 0;
     int m_leftMargin = 0;
     int m_pageHeight = 0;
     int m_pageWidth = 0;
     int m_dpiX = 0;
     bool m_printing = false;
+    bool m_open = false;  // the canvas took the job
     int m_pageCount = 0;
+    QColor m_textColour;
 };
 
 }  // namespace stovix

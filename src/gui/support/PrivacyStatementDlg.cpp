@@ -2,12 +2,19 @@
 
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
+#include "platform/Paths.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
 
 namespace stovix {
+
+QString CPrivacyStatementDlg::LogFileLine()
+{
+    return QStringLiteral("- A copy of your Log file which is in \"%1\" ")
+        .arg(QString::fromStdString(paths::LogFilePath().string()));
+}
 
 CPrivacyStatementDlg::CPrivacyStatementDlg(QWidget* parent) : QDialog(parent)
 {
@@ -23,18 +30,18 @@ CPrivacyStatementDlg::CPrivacyStatementDlg(QWidget* parent) : QDialog(parent)
 
     // The texts top to bottom, each as tall as it wraps to; the dialog grows when the font needs
     // more room than the template had.
-    const char* lines[] = {
-        "By submitting your information  to Nordvale, you are agreed to send the following information to "
-        "Nordvale:",
-        "- A copy of your Log file which is in \"C:\\SVX.Log\" ",
-        "- Your system information(CPU,Ram,OS,etc.)",
-        "- Informaton that you have entered in the LiveSupport text boxes",
+    const QString lines[] = {
+        QStringLiteral("By submitting your information  to Nordvale, you are agreed to send the following "
+                       "information to Nordvale:"),
+        LogFileLine(),
+        QStringLiteral("- Your system information(CPU,Ram,OS,etc.)"),
+        QStringLiteral("- Informaton that you have entered in the LiveSupport text boxes"),
     };
     const int left = units.ToPixelsX(33);
     const int textWidth = units.ToPixelsX(148);
     int y = units.ToPixelsY(7);
-    for (const char* line : lines) {
-        auto* label = new QLabel(QString::fromLatin1(line), this);
+    for (const QString& line : lines) {
+        auto* label = new QLabel(line, this);
         label->setWordWrap(true);
         const int height = label->heightForWidth(textWidth);
         label->setGeometry(left, y, textWidth, height);

@@ -9,6 +9,9 @@ class CPrivacyStatementDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CPrivacyStatementDlg(QWidget* parent = nullptr);
+
+    // The line that names the log file, with where it really is.
+    static QString LogFileLine();
 };
 
 }  // namespace stovix

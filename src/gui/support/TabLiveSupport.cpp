@@ -9,6 +9,7 @@
 #include "gui/support/PrivacyStatementDlg.h"
 #include "gui/support/SupportBundle.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "platform/Shell.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@
 
 namespace stovix {
 namespace {
+
+constexpr const char* kProfileSection = "Stovix";
 
 QString AskWhereToSave(QWidget* parent)
 {
@@ -140,10 +143,21 @@ bool CTabLiveSupport::eventFilter(QObject* watched, QEvent* event)
 
 void CTabLiveSupport::OnCheckForUpdates()
 {
+    const std::string updater =
+        CProfile(CProfile::DefaultPath()).GetString(kProfileSection, kUpdaterEntry).value_or(std::string());
+    if (updater.empty()) {
+        MessageBoxRequest box;
+        box.parent = this;
+        box.text = QString::fromLatin1(kPackageManagerUpdates);
+        box.icon = QMessageBox::Information;
+        ShowMessageBox(box);
+        return;
+    }
     // The updater runs on its own; nothing waits for it or reads its result.
-    const int error = shell::StartProgram(kUpdater);
+    const int error = shell::StartProgram(updater);
     if (error != 0)
-        ShowMessageBox(this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(QLatin1String(kUpdater)).arg(error));
+        ShowMessageBox(
+            this, QStringLiteral("Failed to run \"%1\", Error: %2").arg(QString::fromStdString(updater)).arg(error));
 }
 
 void CTabLiveSupport::OnPrivacyStatement()

@@ -11,14 +11,19 @@ namespace stovix {
 
 class CButtonST;
 
-// The Live Support tab: starts the outside updater, keeps the user's contact details (the Email,
-// FirstName and LastName settings, stored as soon as an edit loses the focus) and comments, shows
-// the privacy statement, and saves a support request where the user chooses. Nothing is sent
-// over the network.
+// The Live Support tab: tells how updates come (or starts the updater the profile names), keeps
+// the user's contact details (the Email, FirstName and LastName settings, stored as soon as an
+// edit loses the focus) and comments, shows the privacy statement, and saves a support request
+// where the user chooses. Nothing is sent over the network.
 class CTabLiveSupport : public QWidget {
     Q_OBJECT
 public:
-    static constexpr const char* kUpdater = "Update.exe";
+    // "Check for Updates" runs the program named by this entry of the profile's "Stovix" section;
+    // without one it says that updates come through the system's package manager.
+    static constexpr const char* kUpdaterEntry = "Updater";
+    static constexpr const char* kPackageManagerUpdates =
+        "Stovix is updated through your system's package manager, like the rest of the system (for example: "
+        "sudo apt update && sudo apt upgrade).";
 
     explicit CTabLiveSupport(QWidget* parent = nullptr);
 

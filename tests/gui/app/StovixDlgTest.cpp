@@ -1,6 +1,7 @@
 #include "core/log/EventLog.h"
 #include "gui/app/MyTabCtrl.h"
 #include "gui/app/StovixDlg.h"
+#include "gui/app/HelpWindow.h"
 #include "gui/diagnostic/TabDiagnostic.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
@@ -11,6 +12,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -75,16 +77,30 @@ TEST_F(StovixDlgTest, SwitchingTabsKeepsThePageAndItsState)
     EXPECT_EQ(label->text(), "run in progress");
 }
 
-TEST_F(StovixDlgTest, HelpWithoutHelpFileShowsErrorTwo)
+// The guide is built into the program: Help shows it from any folder, and a second press brings
+// the same window back.
+TEST_F(StovixDlgTest, HelpShowsTheUserGuideFromAnyFolder)
 {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.Path());
-    qobject_cast<QPushButton*>(FindControl(&dlg, 1235))->click();
+    auto* help = qobject_cast<QPushButton*>(FindControl(&dlg, 1235));
+    help->click();
     std::filesystem::current_path(previous);
 
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Failed to run \"SVX.chm\", Error: 2");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.empty());
+    CHelpWindow* window = dlg.HelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    const QString guide = window->Browser()->toPlainText();
+    for (const char* topic : {"The window and its tabs", "Running a diagnostic", "Certificates", "Benchmarks",
+                              "The command line", "Where Stovix keeps its files", "stovix-cli"})
+        EXPECT_TRUE(guide.contains(QString::fromLatin1(topic))) << topic;
+
+    window->close();
+    help->click();
+    EXPECT_EQ(dlg.HelpWindow(), window);
+    EXPECT_TRUE(window->isVisible());
+    window->close();
 }
 
 TEST_F(StovixDlgTest, LogButtonShowsTheHiddenLogWindowWithEveryEntry)

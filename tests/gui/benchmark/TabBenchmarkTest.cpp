@@ -6,6 +6,7 @@
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 #include "platform/Priority.h"
 
@@ -440,7 +441,7 @@ TEST_F(TabBenchmarkTest, PrintingBeforeAnyRunPrintsEveryLineOnOnePage)
     int rightEdge = 0;
     int titleRule = 0;
     {
-        CPrinter printer(sheet);
+        CPrinter printer(sheet, test::ShippedPrintFonts());
         printer.onPageFull = [&](int) { ++pages; };
         page->PrintReport(printer);
         EXPECT_FALSE(printer.IsPrinting());

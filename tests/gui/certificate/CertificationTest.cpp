@@ -13,6 +13,7 @@
 #include "gui/kit/Label.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -205,6 +206,34 @@ TEST_F(CertificationTest, ACertificateOfThisComputerShowsEveryField)
     EXPECT_TRUE(dialog.ExpiredNotice().isEmpty());
 }
 
+TEST_F(CertificationTest, AValueWiderThanItsFieldEndsInAnEllipsisWithTheWholeTextAsTooltip)
+{
+    CCertData cert = Certificate(TheMachineIdentity(), now - 3600);
+    // The operating system must be this computer's; the processor name is as long as a name gets.
+    cert.processorName = "Oxide Virtual Turin-like Processor with a name as long as brand strings are";
+    ASSERT_EQ(WriteCertificate(file, cert, key), CertFileStatus::Ok);
+    Choose(file);
+    CCertificationDialog dialog(nullptr, log);
+    ASSERT_TRUE(dialog.OpenAndCheck());
+
+    for (const int id : CCertificationDialog::kValueIds) {
+        const auto* field = qobject_cast<CLabel*>(FindControl(&dialog, id));
+        ASSERT_NE(field, nullptr);
+        EXPECT_LE(field->geometry().right(), dialog.width() - 1) << id << " stays inside the window";
+        const bool tooWide = field->fontMetrics().horizontalAdvance(field->text()) > field->contentsRect().width();
+        if (id == 1061 || tooWide) {
+            EXPECT_TRUE(tooWide) << id;
+            const std::string text = field->text().toStdString();
+            EXPECT_TRUE(field->ShownText().endsWith(QChar(0x2026))) << field->ShownText().toStdString();
+            EXPECT_TRUE(text.starts_with(field->ShownText().chopped(1).toStdString())) << "the beginning shows";
+            EXPECT_EQ(field->ToolTipText().toStdString(), text);
+        } else {
+            EXPECT_EQ(field->ShownText(), field->text()) << id;
+            EXPECT_TRUE(field->ToolTipText().isEmpty()) << id;
+        }
+    }
+}
+
 TEST_F(CertificationTest, TheWindowHasItsCaptionsAndStartsWithNotAvailable)
 {
     CCertificationDialog dialog(nullptr, log);
@@ -336,18 +365,24 @@ TEST_F(CertificationTest, PrintingGivesTheFieldsThenTheRuleAndTheFooter)
 
         QImage page = test::BlankPage(1275, 1650, 150);
         int titleRule = 0;
+        int linesPrinted = 0;
         {
-            CPrinter printer(page);
+            CPrinter printer(page, test::ShippedPrintFonts());
             dialog.Print(printer);
             EXPECT_FALSE(printer.IsPrinting());
             titleRule = printer.TopMargin() + printer.m_lineHeight;
+            linesPrinted = (printer.m_curY - printer.TopMargin()) / printer.m_lineHeight - 3;
         }
         const QRect red = test::InkBounds(page, page.rect(), test::ExactColour(QColor(255, 0, 0)));
         ASSERT_FALSE(red.isEmpty());
         EXPECT_NEAR(red.center().y(), titleRule, 2);
         const QRect body(0, red.bottom() + 1, page.width(), page.height() - red.bottom() - 1);
-        // Eight fields, the notice when expired, the rule, "This report ..." and "on ...".
-        EXPECT_EQ(test::InkBands(page, body).size(), dialog.Expired() ? 12u : 11u);
+        // Eight fields, the notice when expired, two blank lines, the rule, "This report ..." and
+        // "on ...". A text wider than the page (the notice, a long name of this computer's system)
+        // takes more than one line.
+        const std::size_t bands = test::InkBands(page, body).size();
+        EXPECT_GE(bands, dialog.Expired() ? 12u : 11u);
+        EXPECT_EQ(bands, static_cast<std::size_t>(linesPrinted - 2));
     }
 }
 

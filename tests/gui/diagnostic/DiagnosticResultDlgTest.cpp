@@ -8,6 +8,7 @@
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 
 #include <QApplication>
@@ -263,6 +264,41 @@ TEST_F(DiagnosticResultDlgTest, TheChartOfTheRunIsDrawnUnderEveryField)
     }
 }
 
+// Every value field lies inside the group box that holds it, and shows its whole text or its
+// beginning with an ellipsis and the whole text as tooltip.
+TEST_F(DiagnosticResultDlgTest, EveryValueFieldShowsItsTextOrElidesItInsideItsGroup)
+{
+    DiagnosticReport results = SampleResults();
+    results.cpu = "Oxide Virtual Turin-like Processor with a long name, 96 cores";
+    results.invariantTsc = true;
+    results.clockAtStart = "3400 MHz";
+    results.clockMinimum = "1200 MHz";
+    results.clockAtEnd = "3300 MHz";
+    results.clockSource = "dependent-chain timing";
+    results.highestTemperature = "71.0 \u00b0C";
+    CDiagnosticResultDlg wide(results);
+    const QList<QGroupBox*> groups = wide.findChildren<QGroupBox*>();
+    int fields = 0;
+    for (const CLabel* field : wide.findChildren<CLabel*>()) {
+        if (field->objectName().isEmpty() || field->objectName().toInt() == CDiagnosticResultDlg::kInvariantTscId)
+            continue;
+        ++fields;
+        const QRect box = field->geometry();
+        const auto holder = std::find_if(groups.begin(), groups.end(),
+                                         [&](const QGroupBox* g) { return g->geometry().contains(box.center()); });
+        ASSERT_NE(holder, groups.end()) << field->objectName().toStdString();
+        const QRect inside = (*holder)->geometry().adjusted(2, 2, -2, -2);
+        EXPECT_TRUE(inside.contains(box)) << field->objectName().toStdString() << " crosses its group's border";
+        if (field->objectName().toInt() == 1214) {
+            EXPECT_TRUE(field->ShownText().endsWith(QChar(0x2026))) << field->ShownText().toStdString();
+            EXPECT_EQ(field->ToolTipText().toStdString(), results.cpu);
+        } else {
+            EXPECT_EQ(field->ShownText(), field->text()) << field->objectName().toStdString();
+        }
+    }
+    EXPECT_EQ(fields, 18 + 5);
+}
+
 TEST_F(DiagnosticResultDlgTest, OkIsTheDefaultAndPrintIsThere)
 {
     auto* ok = qobject_cast<QPushButton*>(FindControl(&dialog, 1));
@@ -279,7 +315,7 @@ TEST_F(DiagnosticResultDlgTest, ThePrintedPageHasOneLineOfInkPerNonBlankLine)
     int lineHeight = 0;
     int top = 0;
     {
-        CPrinter printer(page);
+        CPrinter printer(page, test::ShippedPrintFonts());
         dialog.PrintReport(printer);
         EXPECT_FALSE(printer.IsPrinting());
         lineHeight = printer.m_lineHeight;

@@ -7,6 +7,7 @@
 #include "gui/log/LogNoteDlg.h"
 #include "gui/log/TraceList.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
 #include "platform/Profile.h"
 #include "support/TempDir.h"
@@ -267,7 +268,8 @@ TEST_F(LogDlgTest, PrintDialogOffersSelectionByHowManyRowsAreSelected)
     }
 }
 
-// Prints the log onto 300-dpi image pages and reads the rows back: one band of ink per row.
+// Prints the log onto 300-dpi image pages and reads the rows back: one band of ink per row. The
+// pages are wide enough for every row to fit on one line (the printer wraps wider ones).
 class LogPrintTest : public LogDlgTest {
 protected:
     struct PrintedRow {
@@ -278,10 +280,10 @@ protected:
 
     std::vector<PrintedRow> PrintAndRead(CLogDlg& dialog, bool selectionOnly)
     {
-        QImage page = test::BlankPage(2000, 1500, 300);
+        QImage page = test::BlankPage(kPageWidth, 1500, 300);
         std::vector<QImage> pages;
         {
-            CPrinter printer(page);
+            CPrinter printer(page, test::ShippedPrintFonts());
             printer.onPageFull = [&](int) { pages.push_back(page.copy()); };
             dialog.PrintRows(printer, selectionOnly);
             EXPECT_FALSE(printer.IsPrinting());
@@ -309,6 +311,7 @@ protected:
         return rows;
     }
 
+    static constexpr int kPageWidth = 3300;
     int margin = 0;
 };
 
@@ -325,6 +328,7 @@ TEST_F(LogPrintTest, ALongLogPrintsEveryRowOverSeveralPagesInItsKindsColour)
         SCOPED_TRACE(i);
         EXPECT_EQ(rows[i].colour, KindColour(static_cast<int>(i)));
         EXPECT_GE(rows[i].ink.left(), margin);
+        EXPECT_LT(rows[i].ink.right(), kPageWidth - margin);
         EXPECT_LT(rows[i].ink.bottom(), 1500 - margin);
         // Every page starts its first row at the same top margin.
         if (i > 0 && rows[i].page != rows[i - 1].page) {

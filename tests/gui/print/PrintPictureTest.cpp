@@ -47,10 +47,27 @@ TEST(PrintPicture, APictureSpansThePrintableWidthUnderTheCurrentLineOrStartsANew
         EXPECT_EQ(printer.m_curY, static_cast<int>(area.bottom()) + printer.m_lineHeight / 2);
         // Painted where it was given room; what the drawing changed in the painter is undone.
         EXPECT_EQ(test::InkBounds(page, page.rect(), test::ExactColour(Qt::blue)), area.toRect() & page.rect());
-        EXPECT_EQ(printer.Painter().pen().color(), QColor(Qt::black));
-        EXPECT_TRUE(printer.Painter().transform().isIdentity());
         printer.EndPrinting();
     }
+}
+
+// What a drawing changes in the painter is undone: a rule printed after it spans the printable width.
+TEST(PrintPicture, WhatTheDrawingChangedIsUndoneForWhatFollows)
+{
+    QImage page = test::BlankPage(2550, 3300, 300);
+    CPrinter printer(page);
+    printer.StartPrinting();
+    printer.m_curY = 600;
+    printer.PrintPicture(0.25, [](QPainter& painter, const QRectF&) {
+        painter.setPen(Qt::red);
+        painter.scale(3, 3);
+    });
+    const int ruleAt = printer.m_curY;
+    printer.PrintRule();
+    printer.EndPrinting();
+    const QRect ink = test::InkBounds(page, QRect(0, ruleAt - 4, page.width(), printer.m_lineHeight));
+    EXPECT_EQ(ink.left(), 150);
+    EXPECT_NEAR(ink.right(), 2550 - 150, 1);
 }
 
 }  // namespace

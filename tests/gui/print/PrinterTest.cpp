@@ -1,9 +1,14 @@
 #include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
+#include "core/report/Report.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/ShippedFont.h"
 #include "support/TempDir.h"
 
 #include <QPrinter>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <functional>
 #include <regex>
 
 namespace stovix {
@@ -21,9 +26,12 @@ int PdfPageCount(const std::filesystem::path& file)
     return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
-// A report as every report prints it, on a 600-dpi page.
+// A report as every report prints it, on a 600-dpi page, in the tests' own font without smoothing:
+// the checks look at ranges of pixels, never at the shapes of glyphs.
 class PrinterAt600Dpi : public testing::Test {
 protected:
+    void SetUp() override { ASSERT_FALSE(test::ShippedPrintFonts().family.isEmpty()) << "the shipped font loads"; }
+
     static constexpr int kWidth = 3000;
     static constexpr int kHeight = 2400;
     static constexpr int kMargin = 300;  // half an inch
@@ -38,7 +46,7 @@ TEST_F(PrinterAt600Dpi, MarginsAndLineWidthsOnThePixels)
     int ruleY = 0;
     int lineY = 0;
     {
-        CPrinter printer(page);
+        CPrinter printer(page, test::ShippedPrintFonts());
         EXPECT_EQ(printer.StartPrinting(), 1);
         lineHeight = printer.m_lineHeight;
         printer.SetFont(QStringLiteral("Times New Roman"), 160);
@@ -78,9 +86,11 @@ TEST_F(PrinterAt600Dpi, MarginsAndLineWidthsOnThePixels)
     // The leader between "Label" and "Value": 3 pixels thick and dotted.
     const QRect middle(kWidth / 2 - 400, fieldY, 800, ruleY - 4 - fieldY);  // above the rule
     const QRect leader = InkBounds(page, middle);
+    // It runs through the window: a dot or the gap after one (three pixels of dot, six of gap) at
+    // either end.
     EXPECT_EQ(leader.height(), 3);
-    EXPECT_EQ(leader.left(), middle.left());
-    EXPECT_EQ(leader.right(), middle.right());
+    EXPECT_LT(leader.left(), middle.left() + 9);
+    EXPECT_GT(leader.right(), middle.right() - 9);
     int gaps = 0;
     for (int x = middle.left(); x <= middle.right(); ++x)
         gaps += !test::IsInk(page.pixel(x, leader.top() + 1));
@@ -100,7 +110,7 @@ TEST_F(PrinterAt600Dpi, MarginsAndLineWidthsOnThePixels)
 
 TEST_F(PrinterAt600Dpi, TheLineHeightIsTheDefaultFontsWhateverFontIsSelected)
 {
-    CPrinter printer(page);
+    CPrinter printer(page, test::ShippedPrintFonts());
     printer.StartPrinting();
     const int lineHeight = printer.m_lineHeight;
     // Ten points at 600 dpi are 83 pixels: the line is taller than that but not twice as tall.
@@ -111,42 +121,37 @@ TEST_F(PrinterAt600Dpi, TheLineHeightIsTheDefaultFontsWhateverFontIsSelected)
     printer.SetFont(QStringLiteral("Times New Roman"), 360);
     printer.PrintTitle(QStringLiteral("Title"));
     EXPECT_EQ(printer.m_curY, kMargin);
-    printer.PrintLine(QStringLiteral("in the title font"));
+    printer.PrintLine(QStringLiteral("title font"));  // fits on the line at 36 points
     EXPECT_EQ(printer.m_lineHeight, lineHeight);
     EXPECT_EQ(printer.m_curY, kMargin + lineHeight);
 }
 
-TEST_F(PrinterAt600Dpi, AFieldWiderThanThePageOverlapsAndIsNeitherClippedNorWrapped)
+TEST_F(PrinterAt600Dpi, WhatIsWiderThanThePageWrapsAndStaysBetweenTheMargins)
 {
-    int fieldY = 0;
-    int lineHeight = 0;
-    {
-        CPrinter printer(page);
-        printer.StartPrinting();
-        fieldY = printer.m_curY;
-        lineHeight = printer.m_lineHeight;
+    const struct {
+        const char* what;
+        std::function<void(CPrinter&)> print;
+    } cases[] = {
         // Label and value each take more than half of the width between the margins.
-        printer.PrintField(QString(30, QLatin1Char('L')), QString(25, QLatin1Char('V')));
+        {"a field", [](CPrinter& p) { p.PrintField(QString(30, QLatin1Char('L')), QString(25, QLatin1Char('V'))); }},
+        {"a line", [](CPrinter& p) { p.PrintLine(QString(60, QLatin1Char('x'))); }},
+    };
+    for (const auto& c : cases) {
+        QImage sheet = BlankPage(kWidth, kHeight, 600);
+        int lineHeight = 0;
+        {
+            CPrinter printer(sheet, test::ShippedPrintFonts());
+            printer.StartPrinting();
+            lineHeight = printer.m_lineHeight;
+            c.print(printer);
+        }
+        const QRect ink = InkBounds(sheet, sheet.rect());
+        EXPECT_GE(ink.left(), kMargin) << c.what;
+        EXPECT_LT(ink.left(), kMargin + lineHeight / 4) << c.what;
+        EXPECT_LE(ink.right(), kWidth - kMargin - 1) << c.what;
+        EXPECT_GT(ink.right(), kWidth - kMargin - lineHeight) << c.what;
+        EXPECT_EQ(InkBands(sheet, sheet.rect()).size(), 2u) << c.what;
     }
-    const QRect field = InkBounds(page, page.rect());
-    EXPECT_GE(field.left(), kMargin);
-    EXPECT_LT(field.left(), kMargin + lineHeight / 4);
-    EXPECT_GT(field.right(), kWidth - kMargin - lineHeight / 4);
-    EXPECT_LE(field.right(), kWidth - kMargin - 1);
-    EXPECT_EQ(InkBands(page, page.rect()).size(), 1u);
-    EXPECT_LT(field.bottom(), fieldY + lineHeight);
-}
-
-TEST_F(PrinterAt600Dpi, ALongLineRunsPastTheRightMargin)
-{
-    {
-        CPrinter printer(page);
-        printer.StartPrinting();
-        printer.PrintLine(QString(200, QLatin1Char('x')));
-    }
-    const QRect ink = InkBounds(page, page.rect());
-    EXPECT_EQ(ink.right(), kWidth - 1);
-    EXPECT_EQ(InkBands(page, page.rect()).size(), 1u);
 }
 
 TEST(Printer, AReportLongerThanAPageGoesOnToMorePages)
@@ -188,6 +193,36 @@ TEST(Printer, DestroyingAnOpenJobCompletesTheDocument)
     ASSERT_GE(pdf.size(), 6u);
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
     EXPECT_EQ(PdfPageCount(file), 1);
+}
+
+// pdftotext comes with poppler-utils, which scripts/install-deps.sh installs.
+TEST(Printer, TheTextOfAPdfReportIsTheReportsTextWithItsBlanks)
+{
+    test::TempDir dir;
+    const auto file = dir / "report.pdf";
+    QPrinter device(QPrinter::HighResolution);
+    device.setOutputFormat(QPrinter::PdfFormat);
+    device.setOutputFileName(QString::fromStdString(file.string()));
+    Report report;
+    report.title = "Stovix Pro 3.3 (Lite Edition)";
+    report.Text("Generated by Stovix Pro 3.3 (Lite Edition)")
+        .Blank()
+        .Rule()
+        .Field("Operating System: ", "Debian GNU/Linux 12 (bookworm)");
+    {
+        CPrinter printer(device, test::ShippedPrintFonts());
+        PrintReport(printer, report);
+    }
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QString::fromStdString(file.string()), QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000)) << "pdftotext (poppler-utils) runs";
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_FALSE(text.contains(QLatin1Char('\t'))) << text.toStdString();
+    for (const char* line : {"Stovix Pro 3.3 (Lite Edition)", "Generated by Stovix Pro 3.3 (Lite Edition)",
+                             "Operating System:", "Debian GNU/Linux 12 (bookworm)"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(line))) << line << " in:\n" << text.toStdString();
 }
 
 }  // namespace

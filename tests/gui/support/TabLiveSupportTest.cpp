@@ -7,6 +7,7 @@
 #include "gui/support/SupportBundle.h"
 #include "gui/support/TabLiveSupport.h"
 #include "platform/Paths.h"
+#include "platform/Profile.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -134,21 +135,9 @@ TEST_F(TabLiveSupportTest, CommentsAreKeptWhenTheFocusLeavesThem)
     EXPECT_TRUE(texts.contains("Additional info & comments:"));
 }
 
-TEST_F(TabLiveSupportTest, MissingUpdaterShowsTheFailureWithErrorTwo)
-{
-    ShownPage();
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.Path());
-    Control<QPushButton>(1076)->click();
-    fs::current_path(previous);
-
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Failed to run \"Update.exe\", Error: 2");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(Control<QPushButton>(1076)->text(), "&Check for Updates");
-}
-
-TEST_F(TabLiveSupportTest, UpdaterInTheCurrentFolderIsStartedAndLeftAlone)
+// Without an updater named in the profile, no program is looked for (not even one in the current
+// folder): the box says where updates come from.
+TEST_F(TabLiveSupportTest, WithoutAnUpdaterSetUpdatesComeFromThePackageManager)
 {
     ShownPage();
     {
@@ -160,10 +149,46 @@ TEST_F(TabLiveSupportTest, UpdaterInTheCurrentFolderIsStartedAndLeftAlone)
     Control<QPushButton>(1076)->click();
     fs::current_path(previous);
 
-    EXPECT_TRUE(boxes.empty());
-    for (int i = 0; i < 500 && !fs::exists(dir / "started"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(fs::exists(dir / "started"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CTabLiveSupport::kPackageManagerUpdates);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(dir / "started"));
+    EXPECT_EQ(Control<QPushButton>(1076)->text(), "&Check for Updates");
+}
+
+TEST_F(TabLiveSupportTest, TheUpdaterTheProfileNamesIsStartedOrItsFailureShown)
+{
+    const fs::path updater = dir / "my updater";
+    {
+        std::ofstream(updater) << "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n";
+    }
+    fs::permissions(updater, fs::perms::owner_all);
+    const struct {
+        fs::path program;
+        std::string box;  // empty: none
+    } cases[] = {
+        {updater, ""},
+        {dir / "missing", "Failed to run \"" + (dir / "missing").string() + "\", Error: 2"},
+    };
+    for (const auto& c : cases) {
+        boxes.clear();
+        CProfile profile(CProfile::DefaultPath());
+        ASSERT_TRUE(profile.WriteString("Stovix", CTabLiveSupport::kUpdaterEntry, c.program.string()));
+        ShownPage();
+        Control<QPushButton>(1076)->click();
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty()) << c.program;
+            for (int i = 0; i < 500 && !fs::exists(dir / "started"); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(fs::exists(dir / "started")) << c.program;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.program;
+            EXPECT_EQ(boxes[0].text.toStdString(), c.box);
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
+        }
+    }
+    ASSERT_TRUE(CProfile(CProfile::DefaultPath()).WriteString("Stovix", CTabLiveSupport::kUpdaterEntry, ""));
 }
 
 TEST_F(TabLiveSupportTest, PrivacyButtonIsALinkThatShowsTheStatement)
@@ -189,7 +214,13 @@ TEST_F(TabLiveSupportTest, PrivacyButtonIsALinkThatShowsTheStatement)
     EXPECT_EQ(title, "Nordvale privacy statement");
     EXPECT_TRUE(texts.contains("By submitting your information  to Nordvale, you are agreed to send the following "
                                "information to Nordvale:"));
-    EXPECT_TRUE(texts.contains("- A copy of your Log file which is in \"C:\\SVX.Log\" "));
+    // The real place of the log file.
+    const QString logLine =
+        QStringLiteral("- A copy of your Log file which is in \"%1\" ")
+            .arg(QString::fromStdString(paths::LogFilePath().string()));
+    EXPECT_EQ(CPrivacyStatementDlg::LogFileLine(), logLine);
+    EXPECT_TRUE(texts.contains(logLine)) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(logLine.contains(QStringLiteral("/SVX.Log")));
     EXPECT_TRUE(texts.contains("- Your system information(CPU,Ram,OS,etc.)"));
     EXPECT_TRUE(texts.contains("- Informaton that you have entered in the LiveSupport text boxes"));
 }

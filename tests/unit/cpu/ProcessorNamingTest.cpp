@@ -56,7 +56,7 @@ TEST(ProcessorNaming, RecordedProcessors)
         {"cyrix-6x86mx.txt", vendor::kCyrix, 6, 0, 0, 303, "Cyrix 686MX", ""},
         {"cyrix-mediagx-mmx.txt", vendor::kCyrix, 5, 4, 0, 301, "Cyrix GXm", "Not Available"},
         {"idt-winchip-c6.txt", vendor::kCentaur, 5, 4, 1, 400, "IDT WinChip", ""},
-        {"build-machine-amd.txt", vendor::kAmd, 15, 2, 1, 299, "Oxide Virtual Turin-like Processor             ",
+        {"build-machine-amd.txt", vendor::kAmd, 15, 2, 1, 299, "Oxide Virtual Turin-like Processor",
          "1024 KB"},
     };
     for (const Case& c : cases) {
@@ -192,6 +192,43 @@ TEST(ProcessorName, ABrandStringIsUsedUnchangedAndNeverGetsOverdrive)
     // Highest extended leaf 0x80000003: no brand string, the table name.
     test::SetLeaf(dump, 0x80000000, 0x80000003, 0, 0, 0);
     EXPECT_EQ(NameOf(test::SetOf(dump)), "Unknown Intel Processor Overdrive");
+}
+
+// Puts `brand` (at most 48 bytes, NUL-padded) into leaves 0x80000002 to 0x80000004.
+void SetBrand(CpuidDump& dump, const std::string& brand)
+{
+    std::string bytes = brand;
+    bytes.resize(48, '\0');
+    const auto word = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    for (std::uint32_t leaf = 0; leaf < 3; ++leaf) {
+        const std::size_t at = leaf * 16;
+        test::SetLeaf(dump, 0x80000002 + leaf, word(at), word(at + 4), word(at + 8), word(at + 12));
+    }
+}
+
+TEST(ProcessorName, TrailingBlanksOfTheBrandStringAreNotPartOfTheName)
+{
+    const struct {
+        std::string brand;
+        std::string name;
+    } cases[] = {
+        {"Oxide Virtual Turin-like Processor           ", "Oxide Virtual Turin-like Processor"},
+        {"  Padded Both Ways  ", "  Padded Both Ways"},
+        {"No Padding", "No Padding"},
+        {std::string(47, ' '), ""},
+    };
+    CpuidDump dump = test::LoadDump("intel-pentium-4.txt");
+    for (const auto& c : cases) {
+        SetBrand(dump, c.brand);
+        const ProcessorSet set = test::SetOf(dump);
+        EXPECT_EQ(BrandString(*set.Table(0)), c.brand) << "the raw bytes stay as they are";
+        EXPECT_EQ(NameOf(set), c.name) << '"' << c.brand << '"';
+    }
 }
 
 TEST(ProcessorName, AnUnknownVendorHasCodeMinusOneAndAnUnknownName)
