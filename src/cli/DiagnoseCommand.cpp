@@ -135,12 +135,25 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
     return {full, brief, shortest};
 }
 
-// The exit status of a run: an error first, then whether it may be called a pass.
+// The exit status of a run: an error first, then whether it may be called a pass. A run that is
+// not a pass without an error says why, since its verdict texts may all read "Passed".
 int ExitStatus(const DiagnosticReport& report)
 {
     if (report.AnyModuleFailed())
         return kExitFailed;
-    return report.Passed() ? kExitDone : kExitStopped;
+    if (report.Passed())
+        return kExitDone;
+    if (!report.completed) {
+        std::fprintf(stderr, "%s: the run was stopped before its planned end; it is not a pass\n", kPrefix);
+    } else {
+        std::string names;
+        for (const ModuleSlot& slot : kModuleSlots)
+            if (report.statuses[static_cast<std::size_t>(slot.slot)] == ModuleStatus::NotRun)
+                names += (names.empty() ? "" : ", ") + std::string(slot.name);
+        std::fprintf(stderr, "%s: no whole pass of %s in the testing time; the run is not a pass\n", kPrefix,
+                     names.c_str());
+    }
+    return kExitStopped;
 }
 
 void PrintJson(const DiagnosticReport& report)
@@ -278,11 +291,12 @@ int RunDiagnose(const std::vector<std::string>& words)
         return kExitFailed;
     }
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
+    const int status = ExitStatus(report);
     if (args.Has("json"))
         PrintJson(report);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return ExitStatus(report);
+    return status;
 }
 
 }  // namespace stovix::cli

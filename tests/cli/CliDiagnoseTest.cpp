@@ -78,6 +78,7 @@ void ExpectACompletedRun(const CliResult& result)
     }
     EXPECT_EQ(JsonPassed(result), everyModulePassed) << result.out;
     EXPECT_EQ(result.status, everyModulePassed ? 0 : 3) << result.err;
+    EXPECT_EQ(result.err.find("no whole pass of") == std::string::npos, everyModulePassed) << result.err;
 }
 
 // The event numbers of the log's last run, in order, and whether its end banner closes it.
@@ -185,6 +186,9 @@ TEST_P(CliDiagnoseStop, StopsTheRunCleanlyPrintsTheResultsAndSaysItDidNotComplet
     EXPECT_FALSE(JsonPassed(result));
     EXPECT_NE(result.out.find("\"completed\":false"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("stopping at the user's request"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("stovix-cli diagnose: the run was stopped before its planned end; it is not a pass\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
     // The dialog's verdict text stays; the status tells whether a whole pass was done.
     EXPECT_EQ(JsonText(result.out, "Memory"), "Passed") << result.out;

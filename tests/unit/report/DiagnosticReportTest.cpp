@@ -88,9 +88,11 @@ TEST(DiagnosticReportTest, StatusTellsWhetherAModuleReallyPassedAndThePassVerdic
         EXPECT_EQ(report.Passed(), c.passed);
         EXPECT_EQ(report.AnyModuleFailed(), c.error);
         EXPECT_EQ(report.statuses[4], ModuleStatus::NotAvailable);
-        for (int other : kTestedSlots)
-            if (other != c.slot)
+        for (int other : kTestedSlots) {
+            if (other != c.slot) {
                 EXPECT_EQ(report.statuses[other], ModuleStatus::Disabled) << other;
+            }
+        }
     }
 }
 
