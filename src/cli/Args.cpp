@@ -7,12 +7,19 @@ namespace stovix::cli {
 Args::Args(const std::vector<std::string>& words, const std::set<std::string>& flags,
            const std::set<std::string>& valued)
 {
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
-        if (word.rfind("--", 0) != 0 || word == "--") {
+        if (optionsEnded || word == "-" || !word.starts_with("-")) {
             m_positional.push_back(word);
             continue;
         }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!word.starts_with("--"))
+            throw UsageError{"unknown option " + word};
         std::string name = word.substr(2);
         std::optional<std::string> value;
         if (const auto eq = name.find('='); eq != std::string::npos) {

@@ -14,8 +14,8 @@ struct UsageError {
 };
 
 // The options of one command: "--name value" or "--name=value" for the names in `valued`,
-// "--name" alone for those in `flags`; everything else that starts with "--" is a usage error;
-// other words are positional.
+// "--name" alone for those in `flags`; any other word that starts with "-" is an unknown option (a
+// usage error); other words, "-" and every word after "--" are positional.
 class Args {
 public:
     Args(const std::vector<std::string>& words, const std::set<std::string>& flags,

@@ -6,6 +6,7 @@
 #include "cli/StoredSettings.h"
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/report/BenchmarkTexts.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
 #include "core/strings/StringTable.h"
@@ -19,22 +20,17 @@ namespace {
 
 constexpr const char* kPrefix = "stovix-cli bench";
 
-// A set as the options name it, with the tab's group title and the unit of its figures.
+// A set as the options name it; its title and unit are the tab's (TextsOf).
 struct SetView {
     BenchSet set;
     const char* option;
-    const char* title;
-    const char* unit;
     const char* needs;  // the instructions the set needs; nullptr for none
 };
 
 constexpr SetView kSets[] = {
-    {BenchSet::Integer, "int", "Integer benchmarks", "M instructions/s", nullptr},
-    {BenchSet::FloatingPoint, "fp", "Floating-point benchmarks", "M instructions/s", nullptr},
-    {BenchSet::Mmx, "mmx", "MMX/MMX+ benchmarks", "M instructions/s", "MMX"},
-    {BenchSet::Sse, "sse", "SSE/SSE2 benchmarks", "M instructions/s", "SSE"},
-    {BenchSet::ThreeDNow, "3dnow", "3DNow!/3DNow!+ benchmarks", "M instructions/s", "3DNow!"},
-    {BenchSet::Memory, "mem", "Memory benchmarks", "MB/s", nullptr},
+    {BenchSet::Integer, "int", nullptr},  {BenchSet::FloatingPoint, "fp", nullptr},
+    {BenchSet::Mmx, "mmx", "MMX"},        {BenchSet::Sse, "sse", "SSE"},
+    {BenchSet::ThreeDNow, "3dnow", "3DNow!"}, {BenchSet::Memory, "mem", nullptr},
 };
 
 const SetView& ViewOf(BenchSet set)
@@ -113,7 +109,7 @@ std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
     }
 }
 
-void PrintJson(const Figures& figures, const Repeats& repeats, int processor)
+void PrintJson(const Figures& figures, const Repeats& repeats, int processor, int precision, bool completed)
 {
     JsonWriter json;
     json.BeginObject().Key("figures").BeginObject();
@@ -147,7 +143,10 @@ void PrintJson(const Figures& figures, const Repeats& repeats, int processor)
         json.Int(processor);
     else
         json.Null();
-    json.EndObject();
+    json.Key("units").BeginObject();
+    for (const SetView& view : kSets)
+        json.Key(view.option).String(TextsOf(view.set).unit);
+    json.EndObject().Key("precision").Int(precision).Key("completed").Bool(completed).EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
 
@@ -157,9 +156,9 @@ void PrintText(const Figures& figures)
         const BenchKernel& kernel = kBenchKernels[i];
         const SetView& set = ViewOf(kernel.set);
         if (i == 0 || kBenchKernels[i - 1].set != kernel.set)
-            std::printf("%s%s\n", i == 0 ? "" : "\n", set.title);
+            std::printf("%s%s\n", i == 0 ? "" : "\n", TextsOf(set.set).title);
         if (figures[i])
-            std::printf("  %-24s %10d %s\n", kKernels[i].caption, static_cast<int>(*figures[i]), set.unit);
+            std::printf("  %-24s %10d %s\n", kKernels[i].caption, static_cast<int>(*figures[i]), TextsOf(set.set).unit);
         else
             std::printf("  %-24s %10s (not run)\n", kKernels[i].caption, "-");
     }
@@ -207,6 +206,7 @@ int RunBench(const std::vector<std::string>& words)
     const std::size_t total = KernelsToRun(choice).size();
     // A stored value outside 1 to 3 makes the kernels run as at 1.
     const int precisionName = PrecisionStringId(choice.precision);
+    const int precisionUsed = precisionName ? static_cast<int>(choice.precision) : 1;
     std::fprintf(stderr, "Precision: %s\n", LoadString(precisionName ? precisionName : ids::kPrecisionLow).c_str());
     Figures figures;
     Repeats repeats;
@@ -237,10 +237,10 @@ int RunBench(const std::vector<std::string>& words)
         std::fprintf(stderr, "%s: stopped; the figures measured so far follow\n", kPrefix);
 
     if (args.Has("json"))
-        PrintJson(figures, repeats, processor);
+        PrintJson(figures, repeats, processor, precisionUsed, !runner.StopRequested());
     else
         PrintText(figures);
-    return 0;
+    return runner.StopRequested() ? kExitStopped : kExitDone;
 }
 
 }  // namespace stovix::cli

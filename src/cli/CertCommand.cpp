@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/FileReason.h"
 #include "cli/Json.h"
 #include "core/certificate/CertData.h"
 #include "core/certificate/CertificateCheck.h"
@@ -9,10 +10,12 @@
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
+#include "core/report/IsoTime.h"
 #include "core/settings/CertificateKeySetting.h"
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace stovix::cli {
 namespace {
@@ -52,6 +55,7 @@ void PrintJson(const CertificateView& view)
         .Key("certifier_name").String(c.certifierName)
         .Key("certifier_email").String(c.certifierEmail)
         .Key("issued_at").String(c.issueDateText)
+        .Key("issued_at_iso").String(IsoLocalTime(view.issueTime))
         .Key("processor").String(c.processorName)
         .Key("total_memory").String(c.totalMemory)
         .Key("os_name").String(c.operatingSystem)
@@ -98,11 +102,18 @@ int RunShow(const std::vector<std::string>& words)
         throw UsageError{"unexpected argument '" + args.Positional()[1] + "'"};
     const std::string& file = args.Positional().front();
 
+    if (const std::optional<std::string> reason = UnreadableReason(file)) {
+        ReportFileError("cert show", file, *reason);
+        return kExitFailed;
+    }
     UseCertificateKeySetting();
     CertReadResult read = ReadCertificate(file, CurrentCertificateKey());
     if (read.status != CertFileStatus::Ok) {
-        std::fprintf(stderr, "stovix-cli cert show: %s\n", CertificateReadFailureText(read.status, file).c_str());
-        return 1;
+        ReportFileError("cert show", file,
+                        read.status == CertFileStatus::Damaged
+                            ? "not a Stovix certificate, or damaged; none of its data can be shown"
+                            : "could not be read");
+        return kExitFailed;
     }
 
     // The running computer as the window sees it at start-up.

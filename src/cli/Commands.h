@@ -5,8 +5,13 @@
 
 namespace stovix::cli {
 
-// Each command takes the words after its name and returns the process's exit status:
-// 0 done, 1 the work failed (a module error, a damaged file), 2 bad usage.
+// The process's exit statuses.
+inline constexpr int kExitDone = 0;     // the work was done, and a run reached its end and passed
+inline constexpr int kExitFailed = 1;   // the work failed: a module error, a file, the output
+inline constexpr int kExitUsage = 2;    // bad usage
+inline constexpr int kExitStopped = 3;  // a run ended early without an error (a signal, a module without a pass)
+
+// Each command takes the words after its name and returns the process's exit status.
 int RunCpuid(const std::vector<std::string>& words);
 int RunIdentity(const std::vector<std::string>& words);
 int RunBench(const std::vector<std::string>& words);

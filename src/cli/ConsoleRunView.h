@@ -4,9 +4,9 @@
 #include "core/diagnostic/ModuleProgress.h"
 #include "core/diagnostic/ModuleSlot.h"
 
-#include <array>
-#include <atomic>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace stovix::cli {
 
@@ -29,18 +29,25 @@ public:
     void ShowMessage(const std::string& text) override;
     void ShowResults() override { m_resultsShown = true; }
 
-    // ModuleProgress: a step is the start of a pass.
-    void StepIt(int slot) override { m_passes[slot].fetch_add(1, std::memory_order_relaxed); }
+    // ModuleProgress: the passes are counted by the run state.
+    void StepIt(int) override {}
     void SetPos(int, int) override {}
 
-    // The live progress line: on a terminal it is rewritten in place, elsewhere (a log file, a
-    // pipe) each one is a line of its own.
-    void Progress(const std::string& text);
+    // Where the progress line comes from: it is shown at every elapsed-time update on a terminal,
+    // elsewhere at the first and then every `ticksPerLoggedLine`-th, before any message of the tick.
+    using ProgressSource = std::function<std::vector<std::string>()>;
+    void SetProgressSource(ProgressSource source, int ticksPerLoggedLine);
+
+    // The live progress line, given in its forms from the longest to the shortest. On a terminal it
+    // is rewritten in place in the first form that fits the terminal's width (the last one cut to
+    // fit), so it never wraps; elsewhere (a log file, a pipe) the longest form is a line of its own.
+    void Progress(const std::vector<std::string>& forms);
     // A line of its own, after a progress line still open.
     void Say(const std::string& text);
+    // Ends a progress line still open, before anything else is printed.
+    void EndLine();
 
     bool Terminal() const { return m_terminal; }
-    int Passes(int slot) const { return m_passes[slot].load(std::memory_order_relaxed); }
     bool ResultsShown() const { return m_resultsShown; }
     int Ticks() const { return m_ticks; }  // elapsed-time updates so far: one per tick
     const std::string& ElapsedText() const { return m_elapsed; }
@@ -48,11 +55,14 @@ public:
 private:
     std::string m_prefix;
     bool m_terminal;
+    bool m_escapes;          // the terminal understands "erase to the end of the line"
     bool m_lineOpen = false;
-    std::array<std::atomic<int>, kModuleSlotCount> m_passes{};
+    std::size_t m_shown = 0;  // columns of the open progress line
     bool m_resultsShown = false;
     int m_ticks = 0;
     std::string m_elapsed = "00:00:00";
+    ProgressSource m_source;
+    int m_ticksPerLoggedLine = 1;
 };
 
 }  // namespace stovix::cli

@@ -1,5 +1,6 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/FileReason.h"
 #include "cli/Json.h"
 #include "cli/Session.h"
 #include "core/cpu/BuildProcessorInfo.h"
@@ -8,7 +9,6 @@
 #include "core/cpu/DumpReplay.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
-#include "core/cpu/ProcessorDetection.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
 #include "core/cpu/VendorCode.h"
@@ -24,10 +24,10 @@ using namespace feature;
 
 struct CpuidView {
     ProcessorInfo info;
-    std::uint32_t features = 0;
     bool clockKnown = false;
 };
 
+// One detection run gives the record, the feature bits and the caches.
 CpuidView Identify(const std::optional<CpuidDump>& dump)
 {
     const DetectionHost host = dump ? ReplayDetectionHost(*dump) : LiveDetectionHost([] { return EstimateClockSpeed(); });
@@ -42,12 +42,6 @@ CpuidView Identify(const std::optional<CpuidDump>& dump)
         };
     FillProcessorInfo(view.info, host, tests, systemTexts);
     view.clockKnown = !dump;
-
-    ProcessorSet set;
-    DetectProcessors(set, host);
-    if (!GetFeatures(set, 0, view.features, tests))
-        view.features = 0;
-    ReleaseProcessors(set);
     return view;
 }
 
@@ -63,6 +57,15 @@ const CodeExecution kCodeExecution[] = {
     {"pentium_iii", "Will execute Pentium III code ...............", [](std::uint32_t b) { return Has(b, kPentiumIIICode); }},
     {"pentium_4", "Will execute Pentium 4 code ................", WillExecutePentium4Code},
     {"athlon", "Will execute Athlon/Athlon XP code ....", [](std::uint32_t b) { return Has(b, kAthlonCode); }},
+};
+
+// A cache's figures beside its texts; a size of 0 means there is no such cache.
+struct CacheNumbers {
+    const char* key;
+    std::size_t firstText;
+    std::uint32_t size;
+    std::int32_t ways;  // -1 fully associative
+    std::uint32_t line;
 };
 
 void PrintJson(const CpuidView& view)
@@ -86,27 +89,43 @@ void PrintJson(const CpuidView& view)
         json.Number(i.clock);
     else
         json.Null();
-    json.Key("features").Int(view.features)
+    json.Key("extended_family").Int((i.signature >> 20) & 0xFF)
+        .Key("extended_model").Int((i.signature >> 16) & 0xF)
+        .Key("features").Int(view.info.features)
         .Key("has_mmx").Bool(i.hasMMX)
         .Key("sse_usable").Bool(i.sseUsable)
         .Key("has_3dnow").Bool(i.has3DNow)
         .Key("cache").BeginObject();
-    const std::pair<const char*, std::size_t> caches[] = {{"l1_data", cache_text::kL1DataSize},
-                                                          {"l1_instruction", cache_text::kL1InstructionSize},
-                                                          {"l2", cache_text::kL2Size}};
-    for (const auto& [key, first] : caches) {
-        json.Key(key).BeginObject()
-            .Key("size").String(i.cacheTexts[first])
-            .Key("associativity").String(i.cacheTexts[first + 1])
-            .Key("line").String(i.cacheTexts[first + 2])
+    const CacheInfo& c = i.caches;
+    const CacheNumbers caches[] = {
+        {"l1_data", cache_text::kL1DataSize, c.l1DataSize, c.l1DataWays, c.l1DataLine},
+        {"l1_instruction", cache_text::kL1InstructionSize, c.l1Unified ? 0 : c.l1InstructionSize,
+         c.l1InstructionWays, c.l1InstructionLine},
+        {"l2", cache_text::kL2Size, c.l2Present ? c.l2Size : 0, c.l2Ways, c.l2Line},
+    };
+    for (const CacheNumbers& cache : caches) {
+        const bool present = cache.size > 0;
+        json.Key(cache.key).BeginObject()
+            .Key("size").String(i.cacheTexts[cache.firstText])
+            .Key("associativity").String(i.cacheTexts[cache.firstText + 1])
+            .Key("line").String(i.cacheTexts[cache.firstText + 2])
+            .Key("size_bytes").OptionalInt(present ? std::optional<std::int64_t>(cache.size) : std::nullopt)
+            .Key("associativity_ways")
+            .OptionalInt(present && cache.ways > 0 ? std::optional<std::int64_t>(cache.ways) : std::nullopt)
+            .Key("fully_associative").Bool(present && cache.ways == -1)
+            .Key("line_bytes").OptionalInt(present ? std::optional<std::int64_t>(cache.line) : std::nullopt)
             .EndObject();
     }
     json.EndObject().Key("feature_flags").BeginArray();
     for (const FeatureFlagRow& row : FeatureFlagRows())
-        json.BeginObject().Key("label").String(FeatureFlagLabel(row)).Key("set").Bool(Has(view.features, row.bit)).EndObject();
+        json.BeginObject()
+            .Key("key").String(row.key)
+            .Key("label").String(FeatureFlagLabel(row))
+            .Key("set").Bool(Has(view.info.features, row.bit))
+            .EndObject();
     json.EndArray().Key("code_execution").BeginObject();
     for (const CodeExecution& c : kCodeExecution)
-        json.Key(c.key).Bool(c.test(view.features));
+        json.Key(c.key).Bool(c.test(view.info.features));
     json.EndObject().EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
@@ -140,10 +159,10 @@ void PrintText(const CpuidView& view)
                     i.cacheTexts[first + 2].c_str());
     std::printf("\nFeature flags...\n");
     for (const FeatureFlagRow& row : FeatureFlagRows())
-        std::printf("  %-44s %s\n", FeatureFlagLabel(row).c_str(), FeatureFlagValue(Has(view.features, row.bit)));
+        std::printf("  %-44s %s\n", FeatureFlagLabel(row).c_str(), FeatureFlagValue(Has(view.info.features, row.bit)));
     std::printf("\nCode execution:\n");
     for (const CodeExecution& c : kCodeExecution)
-        std::printf("  %s %s\n", c.caption, c.test(view.features) ? "YES" : "NO");
+        std::printf("  %s %s\n", c.caption, c.test(view.info.features) ? "YES" : "NO");
 }
 
 }  // namespace
@@ -155,10 +174,14 @@ int RunCpuid(const std::vector<std::string>& words)
         throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
     std::optional<CpuidDump> dump;
     if (const auto file = args.Value("dump")) {
+        if (const std::optional<std::string> reason = UnreadableReason(*file)) {
+            ReportFileError("cpuid", *file, *reason);
+            return kExitFailed;
+        }
         dump = CpuidDump::Load(*file);
         if (!dump) {
-            std::fprintf(stderr, "stovix-cli cpuid: %s holds no processor's 'cpuid -r' section\n", file->c_str());
-            return 1;
+            ReportFileError("cpuid", *file, "holds no processor's 'cpuid -r' section");
+            return kExitFailed;
         }
     }
     const Session session;

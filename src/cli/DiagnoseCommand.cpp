@@ -9,6 +9,7 @@
 #include "cli/StoredSettings.h"
 #include "cli/TerminalScheduler.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/cpu/SysInfo.h"
 #include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/DiagnosticController.h"
 #include "core/diagnostic/ModuleTestHooks.h"
@@ -19,6 +20,7 @@
 #include "core/settings/AppSettings.h"
 #include "core/thermal/ThermalSampler.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <charconv>
@@ -100,44 +102,91 @@ std::vector<const ModuleSlot*> EnabledModules(const AppSettings& settings)
     return modules;
 }
 
-std::string ProgressLine(const ConsoleRunView& view, const RunState& state,
-                         const std::vector<const ModuleSlot*>& modules)
+// Short names for the progress line on a narrow terminal, by slot.
+constexpr std::array<const char*, kModuleSlotCount> kShortNames = {"CM", "Pi", "QS", "PT", "", "", "", "Mem", "", "MMX",
+                                                                   "", ""};
+
+// The progress line from the longest form to the shortest: the terminal shows the first that fits.
+std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunState& state,
+                                       const std::vector<const ModuleSlot*>& modules)
 {
-    std::string line = "elapsed " + view.ElapsedText() + " | passes:";
-    for (std::size_t i = 0; i < modules.size(); ++i)
-        line += (i == 0 ? " " : ", ") + std::string(modules[i]->name) + " " +
-                std::to_string(view.Passes(modules[i]->slot));
-    if (modules.empty())
-        line += " none";
-    char figures[96];
-    std::snprintf(figures, sizeof figures, " | performance %.1f %%", state.Performance);
-    line += figures;
-    if (state.Throttle.HasClock()) {
-        std::snprintf(figures, sizeof figures, " | clock %.0f MHz", state.Throttle.EndMhz());
-        line += figures;
+    std::string full = "elapsed " + view.ElapsedText() + " | passes:";
+    std::string brief = view.ElapsedText() + " |";
+    int total = 0;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const int passes = state.PassesDone[static_cast<std::size_t>(modules[i]->slot)];
+        total += passes;
+        full += (i == 0 ? " " : ", ") + std::string(modules[i]->name) + " " + std::to_string(passes);
+        brief += " " + std::string(kShortNames[static_cast<std::size_t>(modules[i]->slot)]) + " " +
+                 std::to_string(passes);
     }
-    return line;
+    if (modules.empty()) {
+        full += " none";
+        brief += " none";
+    }
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "%.1f %%", state.Performance);
+    full += std::string(" | performance ") + figures;
+    brief += std::string(" | ") + figures;
+    std::string shortest = view.ElapsedText() + " | passes " + std::to_string(total) + " | " + figures;
+    if (state.Throttle.HasClock()) {
+        std::snprintf(figures, sizeof figures, "%.0f MHz", state.Throttle.EndMhz());
+        full += std::string(" | clock ") + figures;
+        brief += std::string(" | ") + figures;
+    }
+    return {full, brief, shortest};
 }
 
-bool Failed(const std::string& verdict)
+// The exit status of a run: an error first, then whether it may be called a pass. A run that is
+// not a pass without an error says why, since its verdict texts may all read "Passed".
+int ExitStatus(const DiagnosticReport& report)
 {
-    return verdict == DiagnosticReport::kError || verdict == DiagnosticReport::kException;
+    if (report.AnyModuleFailed())
+        return kExitFailed;
+    if (report.Passed())
+        return kExitDone;
+    if (!report.completed) {
+        std::fprintf(stderr, "%s: the run was stopped before its planned end; it is not a pass\n", kPrefix);
+    } else {
+        std::string names;
+        for (const ModuleSlot& slot : kModuleSlots)
+            if (report.statuses[static_cast<std::size_t>(slot.slot)] == ModuleStatus::NotRun)
+                names += (names.empty() ? "" : ", ") + std::string(slot.name);
+        std::fprintf(stderr, "%s: no whole pass of %s in the testing time; the run is not a pass\n", kPrefix,
+                     names.c_str());
+    }
+    return kExitStopped;
 }
 
-void PrintJson(const DiagnosticReport& report, bool passed)
+void PrintJson(const DiagnosticReport& report)
 {
     JsonWriter json;
     json.BeginObject()
         .Key("cpu").String(report.cpu)
         .Key("speed").String(report.speed)
+        .Key("speed_mhz").Number(report.speedMhz)
         .Key("memory").String(report.memory)
+        .Key("total_memory_bytes").Int(static_cast<std::int64_t>(SysInfo().TotalPhysicalBytes()))
         .Key("started_at").String(report.startedAt)
+        .Key("started_at_iso").String(report.startedAtIso)
         .Key("ran_for").String(report.ranFor)
+        .Key("planned_seconds").Number(report.plannedSeconds)
+        .Key("ran_seconds").Number(report.ranSeconds)
         .Key("cpu_performance").String(report.performance)
+        .Key("cpu_performance_percent").Number(report.performancePercent)
         .Key("invariant_tsc").Bool(report.invariantTsc)
         .Key("modules").BeginObject();
     for (const ModuleSlot& slot : kModuleSlots)
         json.Key(slot.name).String(report.verdicts[slot.slot]);
+    json.EndObject().Key("module_results").BeginObject();
+    for (const ModuleSlot& slot : kModuleSlots) {
+        const auto i = static_cast<std::size_t>(slot.slot);
+        json.Key(kModuleKeys[i]).BeginObject()
+            .Key("verdict").String(report.verdicts[i])
+            .Key("status").String(ModuleStatusKey(report.statuses[i]))
+            .Key("passes").Int(report.passes[i])
+            .EndObject();
+    }
     json.EndObject().Key("effective_clock");
     if (report.HasClock()) {
         json.BeginObject()
@@ -145,6 +194,9 @@ void PrintJson(const DiagnosticReport& report, bool passed)
             .Key("minimum").String(report.clockMinimum)
             .Key("end").String(report.clockAtEnd)
             .Key("source").String(report.clockSource)
+            .Key("start_mhz").Number(report.clockStartMhz)
+            .Key("minimum_mhz").Number(report.clockMinimumMhz)
+            .Key("end_mhz").Number(report.clockEndMhz)
             .EndObject();
     } else {
         json.Null();
@@ -154,7 +206,12 @@ void PrintJson(const DiagnosticReport& report, bool passed)
         json.Null();
     else
         json.String(report.highestTemperature);
-    json.Key("passed").Bool(passed).EndObject();
+    json.Key("highest_temperature_celsius");
+    if (report.highestCelsius)
+        json.Number(*report.highestCelsius);
+    else
+        json.Null();
+    json.Key("completed").Bool(report.completed).Key("passed").Bool(report.Passed()).EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
 
@@ -179,7 +236,7 @@ int RunDiagnose(const std::vector<std::string>& words)
 
     RunFiles files(args.Value("csv"), args.Value("chart"));
     if (!files.Open())
-        return 1;
+        return kExitFailed;
 
     const Session session;
     LoadStoredSettings(kPrefix);
@@ -206,8 +263,9 @@ int RunDiagnose(const std::vector<std::string>& words)
     services.thermal = thermal.get();
     services.onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); };
     DiagnosticController controller(services);
-    if (!outputs.Prepare(settings, state, view))
-        return 1;
+    view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);
+    if (!outputs.Prepare(settings, state))
+        return kExitFailed;
 
     std::atomic<bool> stopSignalled{false};
     bool stopTaken = false;
@@ -234,9 +292,7 @@ int RunDiagnose(const std::vector<std::string>& words)
             }
             if (view.Ticks() != ticksShown) {
                 ticksShown = view.Ticks();
-                if (view.Ticks() == 1 || view.Ticks() % kTicksPerLoggedLine == 0 || view.Terminal())
-                    view.Progress(ProgressLine(view, state, modules));
-                outputs.WriteMetrics(settings, state, view, true);
+                outputs.WriteMetrics(settings, state, true);
             }
         });
         // The module threads finish the pass under way and log their end; the log's end banner
@@ -247,20 +303,19 @@ int RunDiagnose(const std::vector<std::string>& words)
         controller.JoinThreads();
     }
 
+    view.EndLine();
     if (!started && !stopTaken) {
         view.Say(std::string(kPrefix) + ": the module threads could not be started");
-        return 1;
+        return kExitFailed;
     }
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
-    bool passed = true;
-    for (const ModuleSlot* module : modules)
-        passed = passed && !Failed(report.verdicts[module->slot]);
     const bool written = files.Finish(state.Series, state.StartTime);
+    const int status = written ? ExitStatus(report) : kExitFailed;
     if (args.Has("json"))
-        PrintJson(report, passed);
+        PrintJson(report);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return outputs.Finish(passed && written ? 0 : 1, settings, state, view);
+    return outputs.Finish(status, settings, state, view);
 }
 
 }  // namespace stovix::cli

@@ -18,8 +18,18 @@ const char* const kProgramHelp =
     "           [--metrics-file PATH] [--certify FILE ...] [--csv FILE] [--chart FILE]\n"
     "                                   a diagnostic run and its results\n"
     "\n"
+    "  --version                        the program's name and version\n"
+    "\n"
     "Run 'stovix-cli COMMAND --help' for a command's options.\n"
-    "Exit status: 0 done, 1 the work failed, 2 bad usage.\n";
+    "\n"
+    "Exit status:\n"
+    "  0  done; a diagnose or bench run reached its planned end (and every module passed)\n"
+    "  1  the work failed: a module reported an error, a file could not be read, or the\n"
+    "     results could not be written\n"
+    "  2  bad usage\n"
+    "  3  a run was stopped early (SIGINT, SIGTERM, SIGHUP) without an error, or a module\n"
+    "     finished no whole pass in it\n"
+    "  4  diagnose --certify: the run passed but may not be certified\n";
 
 const char* const kCpuidHelp =
     "Usage: stovix-cli cpuid [--json] [--dump FILE]\n"
@@ -45,22 +55,26 @@ const char* const kBenchHelp =
     "stays on one processor, the last one it may use; each kernel's loop runs once to warm up,\n"
     "then N times, and its figure is the best of them. Progress, the processor and a note when\n"
     "the machine is busy go to standard error. Ctrl-C stops after the kernel under way and prints\n"
-    "the figures so far; a second Ctrl-C ends the program at once.\n"
+    "the figures so far; a second Ctrl-C ends the program at once. SIGTERM and SIGHUP (a closed\n"
+    "terminal) stop it the same way. A stopped run exits with status 3.\n"
     "\n"
     "  --precision N  1, 2 or 3 (low, medium, high accuracy) instead of the stored setting\n"
     "  --sets LIST    comma-separated sets to run instead of the stored choice:\n"
     "                 int, fp, mmx, sse, 3dnow, mem; sets this processor cannot run are skipped\n"
     "  --repeat N     timed repeats per kernel, 1 to 100 (default 5)\n"
-    "  --json         print {\"figures\":{\"int_add\":N,...}}, null for a kernel that did not run,\n"
-    "                 with \"spread\" (highest / lowest repeat) and \"repeats\" per kernel and\n"
-    "                 \"processor\", the one the benchmark ran on\n";
+    "  --json         print {\"figures\":{\"int_add\":N,...},\"units\":{\"int\":...},\"precision\":N,\n"
+    "                 \"completed\":BOOL}, null for a kernel that did not run, with \"spread\"\n"
+    "                 (highest / lowest repeat) and \"repeats\" per kernel and \"processor\",\n"
+    "                 the one the benchmark ran on\n"
+    "\n"
+    "Exit status: 0 done, 1 the results could not be written, 2 bad usage, 3 stopped early.\n";
 
 const char* const kCertHelp =
     "Usage: stovix-cli cert show FILE [--json]\n"
     "\n"
     "Decrypts the certificate FILE and prints its fields, whether it was issued for this computer\n"
     "and whether it is older than one month. A file that cannot be read or is not a whole\n"
-    "certificate is refused with exit status 1.\n"
+    "certificate is refused with exit status 1, in one line: 'stovix-cli cert show: FILE: REASON'.\n"
     "\n"
     "  --json  print one JSON object instead of text\n";
 
@@ -69,9 +83,10 @@ const char* const kDiagnoseHelp =
     "                           [--csv FILE] [--chart FILE]\n"
     "\n"
     "Runs the diagnostic modules the mode enables until the testing time is over, with a progress\n"
-    "line on standard error (elapsed time, passes per module, performance, effective clock), then\n"
-    "prints the results of the results dialog. Ctrl-C or SIGTERM stops the run cleanly and still\n"
-    "prints the results; a second one ends the program at once.\n"
+    "line on standard error (elapsed time, passes per module, performance, effective clock; on a\n"
+    "terminal shortened to its width), then prints the results of the results dialog. Ctrl-C,\n"
+    "SIGTERM or SIGHUP stops the run cleanly and still prints the results; a second one ends the\n"
+    "program at once.\n"
     "\n"
     "  --hours H     testing time in hours (a decimal number; 0 ends at the first tick)\n"
     "  --minutes M   testing time in minutes\n"
@@ -93,8 +108,9 @@ const char* const kDiagnoseHelp =
     "                \u00b0C and events (module error, throttling, stop)\n"
     "  --chart FILE  write the chart of the whole run to FILE as SVG when the run is over\n"
     "\n"
-    "Exit status: 0 every enabled module passed, 1 a module reported an error or a file could\n"
-    "not be written, 2 bad usage, 4 the run passed but --certify was refused (the reason is\n"
-    "printed).\n";
+    "Exit status: 0 the run reached its planned end and every enabled module finished whole\n"
+    "passes without an error; 1 a module reported an error (or a file or the results could not\n"
+    "be written); 2 bad usage; 3 the run was stopped early without an error, or a module finished\n"
+    "no whole pass; 4 the run passed but --certify was refused (the reason is printed).\n";
 
 }  // namespace stovix::cli

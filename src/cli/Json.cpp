@@ -1,5 +1,7 @@
 #include "cli/Json.h"
 
+#include "core/strings/Utf8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +11,19 @@ namespace stovix::cli {
 std::string JsonQuote(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    while (!text.empty()) {
+        const char c = text.front();
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            // JSON is UTF-8: a byte that starts no well-formed sequence becomes U+FFFD.
+            const std::size_t length = Utf8SequenceLength(text);
+            if (length == 0)
+                out += "\xEF\xBF\xBD";
+            else
+                out.append(text.substr(0, length));
+            text.remove_prefix(length == 0 ? 1 : length);
+            continue;
+        }
+        text.remove_prefix(1);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

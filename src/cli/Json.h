@@ -35,7 +35,7 @@ private:
     bool m_afterKey = false;
 };
 
-// `text` as a JSON string literal (quotes included).
+// `text` as a JSON string literal (quotes included), always valid UTF-8.
 std::string JsonQuote(std::string_view text);
 
 }  // namespace stovix::cli

@@ -22,14 +22,6 @@
 namespace stovix::cli {
 namespace {
 
-std::array<int, kModuleSlotCount> Passes(const ConsoleRunView& view)
-{
-    std::array<int, kModuleSlotCount> passes{};
-    for (int slot = 0; slot < kModuleSlotCount; ++slot)
-        passes[static_cast<std::size_t>(slot)] = view.Passes(slot);
-    return passes;
-}
-
 // Whether a new file can be made in the folder of `path`, without touching `path` itself.
 int FolderWritable(const std::filesystem::path& path)
 {
@@ -65,7 +57,7 @@ RunOutputs::RunOutputs(const Args& args, std::string prefix) : m_prefix(std::mov
         throw UsageError{"--certify and --metrics-file need a file name"};
 }
 
-bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state, const ConsoleRunView& view)
+bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
 {
     if (m_certificate) {
         UseCertificateKeySetting();
@@ -77,7 +69,7 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state, con
     }
     if (m_metrics) {
         const int error = WriteMetricsFile(
-            *m_metrics, CollectRunMetrics(settings, state, Passes(view), false, TheProcessorInfo().processorName));
+            *m_metrics, CollectRunMetrics(settings, state, false, TheProcessorInfo().processorName));
         if (error != 0) {
             std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_metrics->c_str(), std::strerror(error));
             return false;
@@ -86,13 +78,12 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state, con
     return true;
 }
 
-void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state, const ConsoleRunView& view,
-                              bool running)
+void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state, bool running)
 {
     if (!m_metrics)
         return;
     const int error = WriteMetricsFile(
-        *m_metrics, CollectRunMetrics(settings, state, Passes(view), running, TheProcessorInfo().processorName));
+        *m_metrics, CollectRunMetrics(settings, state, running, TheProcessorInfo().processorName));
     if (error != 0 && !m_metricsFailed)
         std::fprintf(stderr, "%s: %s: %s (the run goes on)\n", m_prefix.c_str(), m_metrics->c_str(),
                      std::strerror(error));
@@ -101,7 +92,7 @@ void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state
 
 int RunOutputs::Finish(int status, const AppSettings& settings, const RunState& state, ConsoleRunView& view)
 {
-    WriteMetrics(settings, state, view, false);
+    WriteMetrics(settings, state, false);
     if (m_metricsFailed)
         status = 1;
     if (!m_certificate)

@@ -31,10 +31,10 @@ public:
     // Before the run: the key and machine identity a certificate needs, and a first metrics file,
     // so that a file or folder that cannot be written is known before hours of testing. False
     // (with the reason on standard error) when one cannot be written.
-    bool Prepare(const AppSettings& settings, const RunState& state, const ConsoleRunView& view);
+    bool Prepare(const AppSettings& settings, const RunState& state);
 
     // At every tick while the run goes, and once after it.
-    void WriteMetrics(const AppSettings& settings, const RunState& state, const ConsoleRunView& view, bool running);
+    void WriteMetrics(const AppSettings& settings, const RunState& state, bool running);
 
     // After the run (its modules ended): the last metrics, and the certificate when it was asked
     // for and the run is eligible. Returns the exit status: `status` as the run gave it; 1 when a

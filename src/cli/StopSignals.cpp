@@ -25,14 +25,14 @@ StopSignals::StopSignals(Action action, void* context)
     handler.sa_handler = OnStopSignal;
     sigemptyset(&handler.sa_mask);
     handler.sa_flags = SA_RESETHAND;
-    sigaction(SIGINT, &handler, &m_oldInt);
-    sigaction(SIGTERM, &handler, &m_oldTerm);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &handler, &m_old[i]);
 }
 
 StopSignals::~StopSignals()
 {
-    sigaction(SIGINT, &m_oldInt, nullptr);
-    sigaction(SIGTERM, &m_oldTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i)
+        sigaction(kSignals[i], &m_old[i], nullptr);
     g_action.store(nullptr);
     g_context.store(nullptr);
 }

@@ -3,8 +3,16 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string_view>
+
 int main(int argc, char* argv[])
 {
+    // Answered before Qt starts, so it needs no display.
+    if (argc == 2 && std::string_view(argv[1]) == "--version") {
+        std::printf("stovix %s\n", STOVIX_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stovix"));
     QApplication::setOrganizationName(QStringLiteral("Nordvale"));

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -30,7 +31,8 @@ struct Figure {
 // The figures of `{"figures":{...},...}`, in their order; a failure when the text has another shape.
 std::vector<Figure> ParseFigures(const std::string& out)
 {
-    static const std::regex whole(R"(^\{"figures":\{([^{}]*)\}.*\}\n$)");
+    static const std::regex whole(
+        R"(^\{"figures":\{([^{}]*)\},.*"units":\{[^}]*\},"precision":[1-3],"completed":(true|false)\}\n$)");
     static const std::regex entry(R"re("([a-z0-9_]+)":(null|-?[0-9]+)(,|$))re");
     std::smatch match;
     if (!std::regex_match(out, match, whole)) {
@@ -169,16 +171,34 @@ TEST(CliBench, StoredSettingsDecideWhatTheOptionsLeaveOpen)
     }
 }
 
-TEST(CliBench, WithoutStoredSettingsTheDefaultsRunAndTheFailureIsTold)
+TEST(CliBench, TheFirstRunWithoutStoredSettingsWritesTheDefaultsAndSaysWhereOnce)
 {
     test::TempDir config;
-    const auto result = RunCli({"bench", "--json", "--sets", "int"},
-                               test::SettingsIn(config.Path()));
+    const auto first = RunCli({"bench", "--json", "--sets", "int"}, test::SettingsIn(config.Path()));
+    ASSERT_EQ(first.status, 0) << first.err;
+    ExpectFiguresOf(first.out, {"int"});
+    const std::string note = "stovix-cli bench: note: no settings were stored yet; the defaults were written to " +
+                             (config / "registry.reg").string() + "\n";
+    EXPECT_NE(first.err.find(note), std::string::npos) << first.err;
+    EXPECT_EQ(first.err.find("Error"), std::string::npos) << first.err;
+    EXPECT_NE(first.err.find("Precision: Low accuracy/High speed"), std::string::npos) << first.err;
+    EXPECT_NE(test::ReadFile(config / "registry.reg").find("\"Precision\"=hex:01,00,00,00"), std::string::npos);
+
+    const auto second = RunCli({"bench", "--json", "--sets", "int"}, test::SettingsIn(config.Path()));
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.err.find("note:"), std::string::npos) << second.err;
+    EXPECT_EQ(second.err.find("Error"), std::string::npos) << second.err;
+}
+
+TEST(CliBench, JsonSaysThePrecisionTheUnitsAndThatTheRunCompleted)
+{
+    const auto result = RunCli({"bench", "--json", "--sets", "int", "--precision", "2"});
     ASSERT_EQ(result.status, 0) << result.err;
-    ExpectFiguresOf(result.out, {"int"});
-    EXPECT_NE(result.err.find("stovix-cli bench: Error: Failed to open registery"), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find("Precision: Low accuracy/High speed"), std::string::npos) << result.err;
-    EXPECT_FALSE(std::filesystem::exists(config / "registry.reg")) << "the settings are never written";
+    EXPECT_NE(result.out.find(R"("units":{"int":"M instructions/s","fp":"M instructions/s","mmx":"M instructions/s",)"
+                              R"("sse":"M instructions/s","3dnow":"M instructions/s","mem":"MB/s"},"precision":2,)"
+                              R"("completed":true})"),
+              std::string::npos)
+        << result.out;
 }
 
 TEST(CliBench, SetsTheProcessorCannotRunAreSkippedAndSaidSo)
@@ -279,7 +299,8 @@ TEST_P(CliBenchStop, EndsAfterTheKernelUnderWayWithTheFiguresSoFar)
     // far longer than the signal needs to arrive.
     const auto result = RunCli({"bench", "--json", "--precision", "3", "--sets", "int,fp,mem"},
                                test::SignalAfter("[2/", GetParam()));
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, 3) << result.err;
+    EXPECT_NE(result.out.find("\"completed\":false}"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("stovix-cli bench: stopped"), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find("[11/"), std::string::npos) << result.err;
 
@@ -297,10 +318,8 @@ TEST_P(CliBenchStop, EndsAfterTheKernelUnderWayWithTheFiguresSoFar)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliBenchStop, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, CliBenchStop, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST(CliBench, BadOptionsAreRefusedBeforeAnythingRuns)
 {

@@ -5,6 +5,8 @@
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
+#include "core/report/IsoTime.h"
+#include "core/strings/Utf8.h"
 #include "core/settings/AppSettings.h"
 #include "support/TempDir.h"
 
@@ -72,7 +74,8 @@ std::string ExpectedJson(const CCertData& c, bool sameMachine, bool expired)
 {
     return "{\"program\":" + Quoted(c.programName) + ",\"owner\":" + Quoted(c.ownerName) +
            ",\"certifier_name\":" + Quoted(c.certifierName) + ",\"certifier_email\":" + Quoted(c.certifierEmail) +
-           ",\"issued_at\":" + Quoted(c.issueDateText) + ",\"processor\":" + Quoted(c.processorName) +
+           ",\"issued_at\":" + Quoted(c.issueDateText) + ",\"issued_at_iso\":" + Quoted(IsoLocalTime(c.issueTime)) +
+           ",\"processor\":" + Quoted(c.processorName) +
            ",\"total_memory\":" + Quoted(c.totalMemory) + ",\"os_name\":" + Quoted(c.operatingSystem) +
            ",\"comments\":" + Quoted(c.comments) + ",\"issue_time\":" + std::to_string(c.issueTime) +
            ",\"same_machine\":" + (sameMachine ? "true" : "false") + ",\"expired\":" + (expired ? "true" : "false") +
@@ -168,17 +171,18 @@ TEST(CliCertShow, AFileThatIsNotAWholeCertificateIsRefused)
     const std::string bytes = test::ReadFile(good);
     ASSERT_EQ(bytes.size() % 16, 0u);
 
+    constexpr const char* kDamaged = "not a Stovix certificate, or damaged; none of its data can be shown";
     struct Case {
         const char* name;
         std::optional<std::string> contents;  // none: no such file
-        const char* message;
+        const char* reason;
     } cases[] = {
-        {"missing", std::nullopt, "The certificate file could not be opened:\n"},
-        {"empty", "", "This file is not a Stovix certificate, or it is damaged:\n"},
-        {"short by a byte", bytes.substr(0, bytes.size() - 1), "This file is not a Stovix certificate, or it is damaged:\n"},
-        {"first half", bytes.substr(0, bytes.size() / 2 + 1), "This file is not a Stovix certificate, or it is damaged:\n"},
-        {"first block", bytes.substr(0, 16), "This file is not a Stovix certificate, or it is damaged:\n"},
-        {"plain text", "This is a note, not a certificate.\n", "This file is not a Stovix certificate, or it is damaged:\n"},
+        {"missing", std::nullopt, "No such file or directory"},
+        {"empty", "", kDamaged},
+        {"short by a byte", bytes.substr(0, bytes.size() - 1), kDamaged},
+        {"first half", bytes.substr(0, bytes.size() / 2 + 1), kDamaged},
+        {"first block", bytes.substr(0, 16), kDamaged},
+        {"plain text", "This is a note, not a certificate.\n", kDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,9 +192,32 @@ TEST(CliCertShow, AFileThatIsNotAWholeCertificateIsRefused)
         const auto result = RunCli({"cert", "show", file.string(), "--json"});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.out, "");
-        EXPECT_NE(result.err.find(std::string("stovix-cli cert show: ") + c.message + file.string()), std::string::npos)
-            << result.err;
+        EXPECT_EQ(result.err, "stovix-cli cert show: " + file.string() + ": " + c.reason + "\n");
     }
+}
+
+// A certificate from a Windows writer keeps its narrow texts in Windows-1252; we print UTF-8, and
+// JSON never carries bytes that are not UTF-8.
+TEST(CliCertShow, TextsOfAWindowsWriterAreReadAsWindows1252)
+{
+    test::TempDir dir;
+    CCertData certificate = IssueHere(0);
+    certificate.ownerName = "J\xFCrgen M\xFCller";
+    certificate.certifierName = "Fran\xE7oise \x93QA\x94";
+    certificate.comments = "Cost: 5 \x80\r\nOK";
+    const auto file = Write(dir, certificate);
+
+    const auto json = RunCli({"cert", "show", file.string(), "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_TRUE(IsValidUtf8(json.out)) << json.out;
+    for (const char* part : {"\"owner\":\"J\xC3\xBCrgen M\xC3\xBCller\"",
+                             "\"certifier_name\":\"Fran\xC3\xA7oise \xE2\x80\x9CQA\xE2\x80\x9D\"",
+                             "\"comments\":\"Cost: 5 \xE2\x82\xAC\\r\\nOK\""})
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+
+    const auto text = RunCli({"cert", "show", file.string()});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(" J\xC3\xBCrgen M\xC3\xBCller\n"), std::string::npos) << text.out;
 }
 
 TEST(CliCertShow, BadUsageIsRefused)

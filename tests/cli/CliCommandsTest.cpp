@@ -2,7 +2,9 @@
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 
 namespace stovix {
 namespace {
@@ -22,7 +24,7 @@ TEST(CliCpuid, JsonOfARecordedAthlon)
         R"("total":1,"available":1,"family":6,"model":1,"stepping":2,"type":0,"vendor":1,"vendor_name":"AMD")",
         R"("name":"AMD-K7(tm) Processor","code":205,"serial":"Not Available","clock_mhz":null)",
         R"("has_mmx":true,"sse_usable":false,"has_3dnow":true)",
-        R"("l2":{"size":"512 KB","associativity":"2 ways","line":"64 Bytes"})",
+        R"("l2":{"size":"512 KB","associativity":"2 ways","line":"64 Bytes",)",
         R"("code_execution":{"pentium":true,"pentium_ii":true,"pentium_iii":false,"pentium_4":false,"athlon":true})",
     };
     for (const char* part : expected)
@@ -40,12 +42,77 @@ TEST(CliCpuid, LiveProcessorAsText)
     EXPECT_NE(result.out.find("Will execute Pentium code"), std::string::npos);
 }
 
-TEST(CliCpuid, ADumpThatIsNotADumpFails)
+TEST(CliCpuid, JsonGivesNumbersBesideTheTexts)
+{
+    const auto result = RunCli({"cpuid", "--json", "--dump", Dump("amd-athlon.txt")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const char* expected[] = {
+        R"("extended_family":0,"extended_model":0,)",
+        R"("l2":{"size":"512 KB","associativity":"2 ways","line":"64 Bytes","size_bytes":524288,)"
+        R"("associativity_ways":2,"fully_associative":false,"line_bytes":64})",
+        R"({"key":"cpuid","label":"CPUID)",
+        R"({"key":"sse2","label":"Streaming SIMD Extensions2)",
+    };
+    for (const char* part : expected)
+        EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+}
+
+// One line per failed file, with the system's reason.
+TEST(CliFiles, AFileThatCannotBeReadIsOneLineWithTheReason)
 {
     test::TempDir dir;
-    const auto result = RunCli({"cpuid", "--dump", (dir / "missing.txt").string()});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("cpuid -r"), std::string::npos);
+    const std::string missing = (dir / "missing.txt").string();
+    const std::string notADump = (dir / "note.txt").string();
+    std::ofstream(notADump) << "not a dump\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string line;
+    } cases[] = {
+        {{"cpuid", "--dump", missing}, "stovix-cli cpuid: " + missing + ": No such file or directory\n"},
+        {{"cpuid", "--dump", dir.Path().string()}, "stovix-cli cpuid: " + dir.Path().string() + ": Is a directory\n"},
+        {{"cpuid", "--dump", notADump}, "stovix-cli cpuid: " + notADump + ": holds no processor's 'cpuid -r' section\n"},
+        {{"cert", "show", missing}, "stovix-cli cert show: " + missing + ": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto result = RunCli(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, c.line);
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+// Results that cannot be written are an error, never a silent success.
+TEST(CliOutput, AFullDeviceIsAnErrorWithExitStatusOne)
+{
+    const std::vector<std::string> commands[] = {
+        {"cpuid", "--json"},
+        {"cpuid", "--dump", Dump("amd-athlon.txt")},
+        {"identity"},
+        {"bench", "--json", "--sets", "int"},
+        {"diagnose", "--minutes", "0", "--mode", "smart"},
+        {"--version"},
+    };
+    for (const auto& arguments : commands) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        test::CliOptions options;
+        options.outputTo = "/dev/full";
+        options.environment = {"STOVIX_CLI_TEST_HOOKS=short"};  // the diagnostic's passes in milliseconds
+        const auto result = RunCli(arguments, options);
+        EXPECT_EQ(result.status, 1);
+        const std::string command = arguments.front();
+        EXPECT_NE(result.err.find("stovix-cli " + command + ": standard output: No space left on device\n"),
+                  std::string::npos)
+            << result.err;
+    }
+}
+
+TEST(CliVersion, BothProgramsNameThemselvesAndTheirVersion)
+{
+    const auto result = RunCli({"--version"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(std::regex_match(result.out, std::regex("stovix-cli [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << result.out;
+    EXPECT_EQ(result.err, "");
 }
 
 TEST(CliIdentity, JsonHasTheFourTexts)
@@ -57,8 +124,10 @@ TEST(CliIdentity, JsonHasTheFourTexts)
 }
 
 struct UsageCase {
+    const char* name;
     std::vector<std::string> arguments;
     int status;
+    const char* message = "";  // a part of standard error
 };
 
 class CliUsageTest : public testing::TestWithParam<UsageCase> {};
@@ -67,13 +136,22 @@ TEST_P(CliUsageTest, ExitStatus)
 {
     const auto result = RunCli(GetParam().arguments);
     EXPECT_EQ(result.status, GetParam().status) << result.err;
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Usage, CliUsageTest,
-                         testing::Values(UsageCase{{}, 2}, UsageCase{{"--help"}, 0}, UsageCase{{"frobnicate"}, 2},
-                                         UsageCase{{"cpuid", "--help"}, 0}, UsageCase{{"cpuid", "--bogus"}, 2},
-                                         UsageCase{{"cpuid", "--dump"}, 2}, UsageCase{{"cpuid", "extra"}, 2},
-                                         UsageCase{{"identity", "--json=1"}, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Usage, CliUsageTest,
+    testing::Values(UsageCase{"NoCommand", {}, 2, "Usage: stovix-cli COMMAND"}, UsageCase{"Help", {"--help"}, 0},
+                    UsageCase{"UnknownCommand", {"frobnicate"}, 2, "unknown command 'frobnicate'"},
+                    UsageCase{"UnknownProgramOption", {"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+                    UsageCase{"CommandHelp", {"cpuid", "--help"}, 0},
+                    UsageCase{"UnknownLongOption", {"cpuid", "--bogus"}, 2, "stovix-cli cpuid: unknown option --bogus"},
+                    UsageCase{"UnknownShortOption", {"cpuid", "-x"}, 2, "stovix-cli cpuid: unknown option -x"},
+                    UsageCase{"UnknownOptionOfARun", {"diagnose", "-j"}, 2, "stovix-cli diagnose: unknown option -j"},
+                    UsageCase{"MissingValue", {"cpuid", "--dump"}, 2, "option --dump needs a value"},
+                    UsageCase{"ExtraWord", {"cpuid", "extra"}, 2, "unexpected argument 'extra'"},
+                    UsageCase{"ValueOfAFlag", {"identity", "--json=1"}, 2, "unknown option --json=1"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(CliLog, ACommandIsARunInTheSameLogFile)
 {

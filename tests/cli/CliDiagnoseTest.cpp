@@ -1,9 +1,11 @@
 #include "cli/CliRun.h"
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/report/DiagnosticReport.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -35,6 +37,48 @@ bool JsonPassed(const CliResult& result)
                 result.out.find("\"passed\":false}") != std::string::npos)
         << result.out;
     return result.out.find("\"passed\":true}") != std::string::npos;
+}
+
+double JsonNumber(const std::string& json, const std::string& key)
+{
+    const std::regex pattern("\"" + key + "\":(-?[0-9]+(\\.[0-9]+)?)[,}]");
+    std::smatch match;
+    return std::regex_search(json, match, pattern) ? std::stod(match[1].str()) : -1.0;
+}
+
+struct ModuleResult {
+    std::string verdict;
+    std::string status = "<missing>";
+    int passes = -1;
+};
+
+ModuleResult ModuleResultOf(const std::string& json, const std::string& key)
+{
+    const std::regex pattern("\"" + key + "\":\\{\"verdict\":\"([^\"]*)\",\"status\":\"([a-z_]+)\",\"passes\":([0-9]+)\\}");
+    std::smatch match;
+    ModuleResult result;
+    if (std::regex_search(json, match, pattern)) {
+        result.verdict = match[1].str();
+        result.status = match[2].str();
+        result.passes = std::stoi(match[3].str());
+    }
+    return result;
+}
+
+// A run that reached its finish time: whether it passed, and its exit status, follow from whether
+// every enabled module finished a whole pass in it (on a busy machine a slow module may not have).
+void ExpectACompletedRun(const CliResult& result)
+{
+    EXPECT_NE(result.out.find("\"completed\":true"), std::string::npos) << result.out;
+    bool everyModulePassed = true;
+    for (int slot : kTestedSlots) {
+        const ModuleResult module = ModuleResultOf(result.out, kModuleKeys[slot]);
+        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleKeys[slot] << result.out;
+        everyModulePassed = everyModulePassed && module.passes > 0;
+    }
+    EXPECT_EQ(JsonPassed(result), everyModulePassed) << result.out;
+    EXPECT_EQ(result.status, everyModulePassed ? 0 : 3) << result.err;
+    EXPECT_EQ(result.err.find("no whole pass of") == std::string::npos, everyModulePassed) << result.err;
 }
 
 // The event numbers of the log's last run, in order, and whether its end banner closes it.
@@ -70,13 +114,31 @@ std::ptrdiff_t PositionOf(const std::vector<int>& numbers, int number)
 TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
 {
     const CliResult json = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json"}, Hooks("short"));
-    ASSERT_EQ(json.status, 0) << json.err;
-    EXPECT_TRUE(JsonPassed(json));
+    ExpectACompletedRun(json);
     for (int slot : kTestedSlots)
         EXPECT_EQ(JsonText(json.out, kModuleSlots[slot].name), "Passed") << kModuleSlots[slot].name;
     EXPECT_EQ(JsonText(json.out, "Chipset"), "Not Available in Lite Edition");
     EXPECT_TRUE(std::regex_match(JsonText(json.out, "ran_for"), std::regex("00:00:0[2-6]"))) << json.out;
     EXPECT_TRUE(std::regex_match(JsonText(json.out, "speed"), std::regex("[0-9]+\\.[0-9]{2} MHz"))) << json.out;
+
+    // What a script reads: each module's state and passes, figures as numbers.
+    EXPECT_EQ(JsonNumber(json.out, "planned_seconds"), 0.0) << json.out;
+    EXPECT_GE(JsonNumber(json.out, "ran_seconds"), 2.0) << json.out;
+    EXPECT_GT(JsonNumber(json.out, "speed_mhz"), 0.0) << json.out;
+    EXPECT_GT(JsonNumber(json.out, "total_memory_bytes"), 0.0) << json.out;
+    EXPECT_GT(JsonNumber(json.out, "cpu_performance_percent"), 0.0) << json.out;
+    EXPECT_TRUE(std::regex_match(JsonText(json.out, "started_at_iso"),
+                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}")))
+        << json.out;
+    for (const ModuleSlot& slot : kModuleSlots) {
+        SCOPED_TRACE(kModuleKeys[slot.slot]);
+        const ModuleResult module = ModuleResultOf(json.out, kModuleKeys[slot.slot]);
+        EXPECT_EQ(module.verdict, JsonText(json.out, slot.name));
+        if (!slot.hasTest) {
+            EXPECT_EQ(module.status, "not_available");
+            EXPECT_EQ(module.passes, 0);
+        }
+    }
     EXPECT_NE(json.err.find("stovix-cli diagnose: Testing is finished"), std::string::npos) << json.err;
     EXPECT_NE(json.err.find("Diagnostic running until "), std::string::npos) << json.err;
     EXPECT_TRUE(std::regex_search(json.err, std::regex("elapsed 00:00:0[2-6] \\| passes: Complex Matrix [0-9]+, ")))
@@ -84,7 +146,7 @@ TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
 
     // The text form is the printed report.
     const CliResult text = RunCli({"diagnose", "--hours", "0", "--mode", "smart"}, Hooks("short"));
-    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(text.status == 0 || text.status == 3) << text.err;
     EXPECT_NE(text.out.find("Diagnostic Results..."), std::string::npos) << text.out;
     EXPECT_TRUE(std::regex_search(text.out, std::regex("\nQuick Sort: +\\.+ Passed\n"))) << text.out;
 }
@@ -106,6 +168,8 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_FALSE(JsonPassed(result));
         EXPECT_EQ(JsonText(result.out, name), "Error occured in module") << result.out;
+        EXPECT_EQ(ModuleResultOf(result.out, kModuleKeys[c.slot]).status, "failed") << result.out;
+        EXPECT_NE(result.out.find("\"completed\":false"), std::string::npos) << result.out;
         EXPECT_EQ(JsonText(result.out, "Prime Test"), "Passed") << result.out;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
@@ -114,15 +178,25 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
 
 class CliDiagnoseStop : public testing::TestWithParam<int> {};
 
-TEST_P(CliDiagnoseStop, StopsTheRunCleanlyAndStillPrintsTheResults)
+TEST_P(CliDiagnoseStop, StopsTheRunCleanlyPrintsTheResultsAndSaysItDidNotComplete)
 {
     CliOptions options = Hooks("short", test::SignalAfter("Diagnostic running until", GetParam()));
     const CliResult result = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--json"}, options);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(JsonPassed(result));
+    ASSERT_EQ(result.status, 3) << result.err;
+    EXPECT_FALSE(JsonPassed(result));
+    EXPECT_NE(result.out.find("\"completed\":false"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("stopping at the user's request"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("stovix-cli diagnose: the run was stopped before its planned end; it is not a pass\n"),
+              std::string::npos)
+        << result.err;
     EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
+    // The dialog's verdict text stays; the status tells whether a whole pass was done.
     EXPECT_EQ(JsonText(result.out, "Memory"), "Passed") << result.out;
+    for (int slot : kTestedSlots) {
+        const ModuleResult module = ModuleResultOf(result.out, kModuleKeys[slot]);
+        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleKeys[slot] << result.out;
+    }
+    EXPECT_LT(JsonNumber(result.out, "ran_seconds"), JsonNumber(result.out, "planned_seconds")) << result.out;
 
     // The stop routine's end, then every module's end string, then the end banner last.
     const LoggedRun run = LastLoggedRun();
@@ -136,10 +210,47 @@ TEST_P(CliDiagnoseStop, StopsTheRunCleanlyAndStillPrintsTheResults)
     EXPECT_TRUE(run.endsWithBanner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliDiagnoseStop, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "Interrupt" : "Terminate");
-                         });
+// A closed terminal or a dropped connection (SIGHUP) stops the run as Ctrl-C and SIGTERM do.
+INSTANTIATE_TEST_SUITE_P(Signals, CliDiagnoseStop, testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// What an 80-column terminal shows: each redraw of the progress line fits, and the line is ended
+// before the next message; a terminal that understands no escape sequences gets none.
+TEST(CliDiagnose, TheProgressLineFitsTheTerminalAndEndsBeforeTheNextLine)
+{
+    const struct {
+        const char* term;
+        bool escapes;
+    } terminals[] = {{"xterm", true}, {"dumb", false}};
+    for (const auto& terminal : terminals) {
+        SCOPED_TRACE(terminal.term);
+        const CliResult result = test::RunCliInTerminal({"diagnose", "--minutes", "0", "--mode", "smart", "--json"},
+                                                        Hooks("short"), 80, terminal.term);
+        ExpectACompletedRun(result);
+        EXPECT_EQ(result.err.find("\x1b") != std::string::npos, terminal.escapes) << result.err;
+        // Every redraw (what follows a carriage return up to the next line start) fits in 79 columns.
+        int redraws = 0;
+        for (std::size_t at = result.err.find('\r'); at != std::string::npos; at = result.err.find('\r', at + 1)) {
+            const std::size_t end = result.err.find_first_of("\r\n", at + 1);
+            std::string piece = result.err.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+            if (const std::size_t erase = piece.find("\x1b[K"); erase != std::string::npos)
+                piece.erase(erase, 3);
+            EXPECT_LE(piece.size(), 79u) << piece;
+            EXPECT_EQ(piece.rfind("00:00:0", 0), 0u) << "a redraw is the progress line: " << piece;
+            ++redraws;
+        }
+        EXPECT_GE(redraws, 1) << result.err;
+        // The progress line is ended by a line feed before the finish message.
+        EXPECT_TRUE(std::regex_search(result.err, std::regex("(MHz|%)(\x1b\\[K| *)\nstovix-cli diagnose: Testing is finished")))
+            << result.err;
+        EXPECT_EQ(result.out.front(), '{') << result.out;
+    }
+
+    // Piped: whole lines only, no carriage returns, no escape sequences.
+    const CliResult piped = RunCli({"diagnose", "--minutes", "0", "--mode", "smart"}, Hooks("short"));
+    EXPECT_TRUE(piped.status == 0 || piped.status == 3) << piped.err;
+    EXPECT_EQ(piped.err.find_first_of("\r\x1b"), std::string::npos) << piped.err;
+}
 
 // The lines of a file, without their line feeds.
 std::vector<std::string> Lines(const std::filesystem::path& file)

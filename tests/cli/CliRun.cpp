@@ -5,6 +5,10 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -58,7 +62,8 @@ CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& op
     const auto err = io / "err";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string output = options.outputTo.empty() ? out.string() : options.outputTo;
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
@@ -88,8 +93,72 @@ CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& op
         result.status = StatusOf(status);
     }
     posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadFile(out);
+    result.out = options.outputTo.empty() ? ReadFile(out) : std::string();
     result.err = ReadFile(err);
+    return result;
+}
+
+CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliOptions& options, int columns,
+                           const std::string& term)
+{
+    CliResult result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+        return result;
+    const std::string terminal = ptsname(master);
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(slave, TIOCSWINSZ, &size);
+    termios modes{};
+    tcgetattr(slave, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // what the program writes, byte for byte
+    tcsetattr(slave, TCSANOW, &modes);
+
+    TempDir io;
+    const auto out = io / "out";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, slave, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::vector<std::string> words = {STOVIX_CLI};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> changes = options.environment;
+    changes.push_back("TERM=" + term);
+    std::vector<std::string> environment = Environment(changes);
+    std::vector<char*> envp = Pointers(environment);
+
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(slave);
+    if (!spawned) {
+        close(master);
+        return result;
+    }
+    // Read until the program has ended and the terminal holds nothing more.
+    char buffer[4096];
+    int status = 0;
+    bool ended = false;
+    while (true) {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, 50) > 0) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) {
+                result.err.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+        }
+        if (ended)
+            break;
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    close(master);
+    result.status = StatusOf(status);
+    result.out = ReadFile(out);
     return result;
 }
 

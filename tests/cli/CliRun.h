@@ -21,6 +21,8 @@ struct CliOptions {
     // When set: `signal` is sent to the program once its standard error holds `signalAfter`.
     std::string signalAfter;
     int signal = 0;
+    // When set: standard output goes to this file (e.g. "/dev/full") instead of being captured.
+    std::string outputTo;
 };
 
 CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& options);
@@ -30,5 +32,10 @@ CliOptions SettingsIn(const std::filesystem::path& folder);
 
 // Options that send `signal` once standard error holds `text`.
 CliOptions SignalAfter(const std::string& text, int signal);
+
+// Runs stovix-cli with its standard error on a pseudo-terminal of `columns` columns and the given
+// TERM; `err` is everything the terminal received, `out` the captured standard output.
+CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliOptions& options, int columns,
+                           const std::string& term);
 
 }  // namespace stovix::test

@@ -1,7 +1,11 @@
 #include "core/certificate/Archive.h"
 
+#include "core/certificate/Windows1252.h"
+#include "core/strings/Utf8.h"
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace stovix {
 namespace {
@@ -10,25 +14,6 @@ constexpr std::uint8_t kByteEscape = 0xFF;
 constexpr std::uint16_t kWideMark = 0xFFFE;
 constexpr std::uint16_t kWordEscape = 0xFFFF;
 constexpr std::uint32_t kLongestText = 0xFFFFFFFE;
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // UTF-16LE bytes (an even count) to UTF-8.
 std::string Utf16ToUtf8(const std::string& bytes)
@@ -223,7 +208,7 @@ std::string CArchive::ReadText()
 
     std::string bytes;
     ReadInto(bytes, wide ? 2 * static_cast<std::uint64_t>(length) : length);
-    return wide ? Utf16ToUtf8(bytes) : bytes;
+    return wide ? Utf16ToUtf8(bytes) : NarrowCertificateText(std::move(bytes));
 }
 
 }  // namespace stovix

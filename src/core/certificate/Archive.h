@@ -33,7 +33,8 @@ private:
 // a loading archive asks the file for one buffer's worth at a time. Failures throw ArchiveError.
 //
 // Texts are bytes (UTF-8, this system's code page) after a length prefix: 0..254 in one byte;
-// 255..65533 as 0xFF and two bytes; longer as 0xFF, 0xFF 0xFF and four bytes. Loading also
+// 255..65533 as 0xFF and two bytes; longer as 0xFF, 0xFF 0xFF and four bytes. A loaded text that
+// is not valid UTF-8 was written by a Windows program and is read as Windows-1252. Loading also
 // accepts the wide form, 0xFF, 0xFE 0xFF, a prefix as above counting 16-bit characters and the
 // UTF-16LE characters, and converts it to UTF-8 (unpaired surrogates become U+FFFD).
 class CArchive {

@@ -48,6 +48,9 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
 
     std::uint32_t features = 0;
     GetFeatures(set, kFirst, features, tests);
+    info.features = features;
+    if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid)
+        info.signature = entry->cpuid->Leaf(1).eax;
     if (feature::Has(features, feature::kSerialNumber)) {
         std::string serial;
         info.serialNumber = GetProcessorSerial(set, kFirst, serial, tests) ? serial : std::string();
@@ -63,6 +66,7 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
         CacheInfo caches;
         GetCacheInfo(set, kFirst, caches, tests);  // a failure leaves the record all zero
         info.cacheTexts = FormatCacheTexts(caches);
+        info.caches = caches;
     }
 
     if (systemTexts)

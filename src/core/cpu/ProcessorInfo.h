@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/cpu/CacheInfo.h"
+
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace stovix {
@@ -24,6 +27,9 @@ struct ProcessorInfo {
     bool has3DNow = false;
     bool invariantTsc = false;  // the time-stamp counter ticks at one rate whatever the core does
     std::array<std::string, 9> cacheTexts{};  // in the order of cache_text (CacheTexts.h)
+    std::uint32_t signature = 0;  // CPUID leaf 1 EAX, whole (the extended family and model too)
+    std::uint32_t features = 0;   // the feature bits (FeatureBits.h)
+    CacheInfo caches{};           // what the cache texts show, as numbers
     std::string operatingSystem;
     std::string totalMemory;
 };

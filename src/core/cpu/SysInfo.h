@@ -17,6 +17,8 @@ public:
 
     std::string OperatingSystem() const { return m_operatingSystem; }
     std::string TotalMemory() const { return m_totalMemory; }
+    // The physical memory the system counts, in bytes (without the 640 KB the text adds).
+    std::uint64_t TotalPhysicalBytes() const { return m_totalPhysical; }
 
     // The name from the text of an os-release file and the kernel release.
     static std::string LinuxSystemName(std::string_view osRelease, std::string_view kernelRelease);

@@ -93,6 +93,7 @@ void DiagnosticController::Run()
     for (int slot : kBarsResetAtRun)
         m_view.SetBarPos(slot, 0);
     m_state.Running = true;
+    m_state.ReachedFinish = false;
     m_state.Throttle.Reset();
     m_state.Series.Reset();
     m_view.SetRunButtonText("Stop");
@@ -136,6 +137,8 @@ void DiagnosticController::StartModules()
 {
     try {
         m_state.Stop = false;
+        for (std::atomic<int>& passes : m_state.PassesDone)
+            passes = 0;
         m_threads = std::make_unique<ModuleThreads>(m_services.spawn);
         const ModuleContext context{m_state, *m_services.progress, *m_services.log};
         for (int slot : kTestedSlots) {
@@ -169,6 +172,8 @@ void DiagnosticController::StartModules()
 
 void DiagnosticController::StopRoutine()
 {
+    if (m_state.Running)
+        m_state.EndTime = m_services.now();
     m_state.Running = false;
     m_phase = Phase::Idle;
     m_tickWaiting = false;
@@ -222,6 +227,7 @@ void DiagnosticController::TickSteps()
 
     // 3. Finish time; after an error in this same tick the run is stopped a second time.
     if (m_services.now() >= m_state.FinishTime) {
+        m_state.ReachedFinish = m_state.Running;  // not when an error stopped it above
         StopRoutine();
         m_view.ShowMessage(kFinishedText);
         m_view.ShowResults();

@@ -35,6 +35,10 @@ Outcome RunPasses(int slot, const ModuleContext& context, ModuleWork& work, bool
             return Outcome::WrongResult;
         if (end == PassEnd::Finish)
             break;
+        // A pass that returns after Stop may have been cut short: only one that ended before it
+        // counts as done.
+        if (!context.state.StopRequested())
+            context.state.PassesDone[static_cast<std::size_t>(slot)].fetch_add(1);
     }
     return Outcome::Stopped;
 }

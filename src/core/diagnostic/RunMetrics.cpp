@@ -117,8 +117,7 @@ std::string ModuleSlotId(const ModuleSlot& slot)
     return id;
 }
 
-RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
-                             const std::array<int, kModuleSlotCount>& passes, bool running, std::string processor)
+RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, bool running, std::string processor)
 {
     RunMetrics metrics;
     metrics.mode = settings.SmartMode ? "smart" : settings.BurnInMode ? "burn-in" : "custom";
@@ -129,7 +128,7 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
     metrics.running = running;
     for (const ModuleSlot& slot : kModuleSlots) {
         RunMetrics::Module& module = metrics.modules[static_cast<std::size_t>(slot.slot)];
-        module.passes = passes[static_cast<std::size_t>(slot.slot)];
+        module.passes = state.PassesDone[static_cast<std::size_t>(slot.slot)].load();
         if (!slot.hasTest)
             module.status = ModuleRunStatus::NotAvailable;
         else if (settings.Modules[slot.slot].Enabled == 0)

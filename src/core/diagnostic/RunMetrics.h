@@ -45,10 +45,9 @@ struct RunMetrics {
     std::optional<double> highestCelsius;
 };
 
-// Takes the snapshot from the run's settings and state; `passes` per slot as the progress line
-// counts them; `running` while the run is going; the processor name without its trailing blanks.
-RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
-                             const std::array<int, kModuleSlotCount>& passes, bool running, std::string processor);
+// Takes the snapshot from the run's settings and state (passes are the whole passes the state
+// counts); `running` while the run is going; the processor name without its trailing blanks.
+RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, bool running, std::string processor);
 
 // The snapshot in the Prometheus text exposition format (version 0.0.4), one family per figure,
 // each with HELP and TYPE lines. Figures that were not measured are left out.

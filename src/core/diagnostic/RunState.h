@@ -22,10 +22,17 @@ struct RunState {
     std::atomic<bool> Running{false};
     std::array<std::atomic<bool>, kModuleSlotCount> ModuleError{};
     std::array<std::atomic<bool>, kModuleSlotCount> ModuleException{};
+    // Passes each module finished whole in the current or last run; a pass cut short by Stop is
+    // not counted. Cleared when the modules start.
+    std::array<std::atomic<int>, kModuleSlotCount> PassesDone{};
 
     OleDateTime StartTime;
     OleDateTime FinishTime;
     OleDateTime Elapsed;  // a span: days since StartTime
+    OleDateTime EndTime;  // when the stop routine ended the run
+    // The run ended because its finish time came, not because of a module error or a stop
+    // request. Cleared when a run starts.
+    bool ReachedFinish = false;
     double ReferenceClock = 0.0;  // MHz, measured at run start
     double Performance = 0.0;     // percent, smoothed
     ThrottleTracker Throttle;     // effective clock and temperature of the run, when sampled

@@ -3,6 +3,7 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/RunState.h"
+#include "core/report/IsoTime.h"
 #include "core/report/RunChart.h"
 #include "core/settings/AppSettings.h"
 #include "core/thermal/ThrottleTracker.h"
@@ -36,6 +37,55 @@ std::string ModuleVerdict(const ModuleSlot& slot, const ModuleSettings& settings
     return DiagnosticReport::kPassed;
 }
 
+const char* ModuleStatusKey(ModuleStatus status)
+{
+    switch (status) {
+    case ModuleStatus::Passed: return "passed";
+    case ModuleStatus::Failed: return "failed";
+    case ModuleStatus::Exception: return "exception";
+    case ModuleStatus::NotRun: return "not_run";
+    case ModuleStatus::NotAvailable: return "not_available";
+    case ModuleStatus::Disabled: return "disabled";
+    }
+    return "not_run";
+}
+
+namespace {
+
+ModuleStatus StatusOf(const ModuleSlot& slot, const ModuleSettings& settings, bool error, bool exception,
+                      int passes)
+{
+    if (!slot.hasTest)
+        return ModuleStatus::NotAvailable;
+    if (settings.Enabled == 0)
+        return ModuleStatus::Disabled;
+    if (exception)
+        return ModuleStatus::Exception;
+    if (error)
+        return ModuleStatus::Failed;
+    return passes > 0 ? ModuleStatus::Passed : ModuleStatus::NotRun;
+}
+
+}  // namespace
+
+bool DiagnosticReport::AnyModuleFailed() const
+{
+    for (const ModuleStatus status : statuses)
+        if (status == ModuleStatus::Failed || status == ModuleStatus::Exception)
+            return true;
+    return false;
+}
+
+bool DiagnosticReport::Passed() const
+{
+    if (!completed || AnyModuleFailed())
+        return false;
+    for (const ModuleStatus status : statuses)
+        if (status == ModuleStatus::NotRun)
+            return false;
+    return true;
+}
+
 std::string FormatPrintDate(const OleDateTime& when)
 {
     return when.Format("%B %d, %Y at %I:%M:%S %p ");
@@ -52,9 +102,21 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
     report.startedAt = state.StartTime.Format("%H:%M:%S");
     report.ranFor = FormatSpan(state.Elapsed);
     report.performance = Printf("%.1f %%", state.Performance);
+    report.speedMhz = static_cast<double>(cpu.clock);
+    report.performancePercent = state.Performance;
+    report.startedAtIso = IsoLocalTime(state.StartTime);
+    constexpr double kSecondsPerDay = 86400.0;
+    report.plannedSeconds = (state.FinishTime - state.StartTime) * kSecondsPerDay;
+    report.ranSeconds = state.Running ? state.Elapsed.Value() * kSecondsPerDay
+                                      : (state.EndTime - state.StartTime) * kSecondsPerDay;
+    report.completed = state.ReachedFinish && !state.Running;
     for (const ModuleSlot& slot : kModuleSlots) {
-        report.verdicts[slot.slot] = ModuleVerdict(slot, settings.Modules[slot.slot],
-                                                   state.ModuleError[slot.slot], state.ModuleException[slot.slot]);
+        const bool error = state.ModuleError[slot.slot];
+        const bool exception = state.ModuleException[slot.slot];
+        report.verdicts[slot.slot] = ModuleVerdict(slot, settings.Modules[slot.slot], error, exception);
+        report.passes[slot.slot] = state.PassesDone[slot.slot];
+        report.statuses[slot.slot] =
+            StatusOf(slot, settings.Modules[slot.slot], error, exception, report.passes[slot.slot]);
     }
 
     report.invariantTsc = cpu.invariantTsc;
@@ -64,7 +126,11 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
         report.clockMinimum = Printf("%.0f MHz", throttle.MinimumMhz());
         report.clockAtEnd = Printf("%.0f MHz", throttle.EndMhz());
         report.clockSource = ClockSourceText(throttle.Source());
+        report.clockStartMhz = throttle.StartMhz();
+        report.clockMinimumMhz = throttle.MinimumMhz();
+        report.clockEndMhz = throttle.EndMhz();
     }
+    report.highestCelsius = throttle.MaximumCelsius();
     if (const std::optional<double> celsius = throttle.MaximumCelsius())
         report.highestTemperature = Printf("%.1f \u00b0C", *celsius);
     if (state.Series.Ticks() > 0)

@@ -5,6 +5,8 @@
 #include "platform/OleDateTime.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stovix {
@@ -13,6 +15,19 @@ struct AppSettings;
 struct ModuleSettings;
 struct ProcessorInfo;
 struct RunState;
+
+// What became of one slot in a run, for a reader that must not guess from the verdict text: a module
+// that finished no whole pass did not run, whatever its verdict says.
+enum class ModuleStatus { Passed, Failed, Exception, NotRun, NotAvailable, Disabled };
+
+// "passed", "failed", "exception", "not_run", "not_available", "disabled".
+const char* ModuleStatusKey(ModuleStatus status);
+
+// A stable identifier per slot, in slot order: "complex_matrix", ..., "3dnow".
+inline constexpr std::array<const char*, kModuleSlotCount> kModuleKeys = {
+    "complex_matrix", "calculating_pi", "quick_sort", "prime_test", "chipset", "l1_cache",
+    "l2_cache",       "memory",         "peripherals", "mmx",       "sse",     "3dnow",
+};
 
 // The results of the last diagnostic run, taken once from the settings, the run state and the
 // processor record: the results dialog shows these texts and its printed report prints the same.
@@ -32,6 +47,16 @@ struct DiagnosticReport {
     std::string performance;      // smoothed performance, "%.1f %"
     std::array<std::string, kModuleSlotCount> verdicts;  // by slot
 
+    // The same as figures and states, for scripts.
+    double speedMhz = 0.0;
+    double performancePercent = 0.0;
+    std::string startedAtIso;  // IsoLocalTime of the start
+    double plannedSeconds = 0.0;
+    double ranSeconds = 0.0;   // from the start to the stop routine
+    bool completed = false;    // the run reached its finish time: no error, no stop request
+    std::array<ModuleStatus, kModuleSlotCount> statuses{};
+    std::array<int, kModuleSlotCount> passes{};  // whole passes done
+
     // What the run saw beside the time-stamp figure; each empty where nothing was measured.
     static constexpr const char* kInvariantTsc = "invariant TSC";
     static constexpr const char* kInvariantTscExplained =
@@ -42,7 +67,17 @@ struct DiagnosticReport {
     std::string clockMinimum;
     std::string clockAtEnd;
     std::string clockSource;         // "cycle counter", "cpufreq", "dependent-chain timing"
+    double clockStartMhz = 0.0;      // the same figures as numbers, when HasClock()
+    double clockMinimumMhz = 0.0;
+    double clockEndMhz = 0.0;
     std::string highestTemperature;  // "%.1f °C"
+    std::optional<double> highestCelsius;
+
+    // Whether the run may be called a pass: it reached its finish time and every enabled module
+    // finished at least one whole pass without an error.
+    bool Passed() const;
+    // Whether a module reported an error or an exception.
+    bool AnyModuleFailed() const;
 
     std::string chart;  // the whole run as an SVG document (RunChart); empty before the first tick
 

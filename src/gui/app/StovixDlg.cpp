@@ -11,6 +11,7 @@
 #include "gui/app/SplashDlg.h"
 #include "gui/diagnostic/TabDiagnostic.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
 
 #include <QApplication>

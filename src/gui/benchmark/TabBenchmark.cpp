@@ -3,6 +3,7 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
+#include "core/report/BenchmarkTexts.h"
 #include "core/settings/AppSettings.h"
 #include "gui/print/ReportPrint.h"
 #include "gui/kit/DialogUnits.h"
@@ -24,22 +25,16 @@ constexpr int kButtonPollMs = 250;
 
 const char* const kRelativeNote = "Note: All results are relative. They may vary in other benchmarking programs";
 
-// The six groups of the template, two columns of three.
+// The six groups of the template, two columns of three; titles and units come from BenchSetTexts.
 struct GroupLayout {
-    const char* title;
     BenchSet set;
     int x;
     int y;
-    const char* unit;
 };
 
 constexpr GroupLayout kGroups[] = {
-    {"Integer benchmarks", BenchSet::Integer, 3, 2, "M instructions/s"},
-    {"Floating-point benchmarks", BenchSet::FloatingPoint, 3, 62, "M instructions/s"},
-    {"MMX/MMX+ benchmarks", BenchSet::Mmx, 3, 122, "M instructions/s"},
-    {"SSE/SSE2 benchmarks", BenchSet::Sse, 153, 2, "M instructions/s"},
-    {"3DNow!/3DNow!+ benchmarks", BenchSet::ThreeDNow, 153, 62, "M instructions/s"},
-    {"Memory benchmarks", BenchSet::Memory, 153, 122, "MB/s"},
+    {BenchSet::Integer, 3, 2},   {BenchSet::FloatingPoint, 3, 62}, {BenchSet::Mmx, 3, 122},
+    {BenchSet::Sse, 153, 2},     {BenchSet::ThreeDNow, 153, 62},   {BenchSet::Memory, 153, 122},
 };
 
 constexpr int kGroupWidth = 147;
@@ -103,12 +98,12 @@ void CTabBenchmark::CreateControls()
             auto* field = new CLabel(QString(), this);
             SetControlId(field, kernel.controlId);
             units.Place(field, group.x + 60, y, 32, 10);
-            auto* unit = new QLabel(QString::fromLatin1(group.unit), this);
+            auto* unit = new QLabel(QString::fromLatin1(TextsOf(group.set).unit), this);
             units.Place(unit, group.x + 94, y + 1, 51, 8);
             m_fields[IndexOf(kernel)] = field;
             ++rows;
         }
-        auto* box = new QGroupBox(QString::fromLatin1(group.title), this);
+        auto* box = new QGroupBox(QString::fromLatin1(TextsOf(group.set).title), this);
         units.Place(box, group.x, group.y, kGroupWidth, kFirstRow + rows * kRowStep + 3);
         box->lower();  // behind its fields, as a template's group box is
     }

@@ -188,6 +188,24 @@ TEST_F(CertDataTest, ReadsTheWideTextForm)
     }
 }
 
+TEST_F(CertDataTest, NarrowTextsAreUtf8UnlessAWindowsWriterLeftWindows1252)
+{
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string text;
+    } cases[] = {
+        {"ours, UTF-8", Bytes("\x07" "J\xC3\xBCrgen", 8), "J\xC3\xBCrgen"},
+        {"Windows-1252", Bytes("\x06" "J\xFCrgen", 7), "J\xC3\xBCrgen"},
+        {"euro sign", Bytes("\x03" "5 \x80", 4), "5 \xE2\x82\xAC"},
+        {"ascii", Bytes("\x02" "ok", 3), "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadText(c.bytes), c.text);
+    }
+}
+
 TEST_F(CertDataTest, ARecordCutShortLeavesTheFieldsAsTheyWere)
 {
     const Bytes bytes = Store(SampleCertificate());

@@ -1,5 +1,6 @@
 #include "CpuTestSupport.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace stovix::test {
@@ -65,6 +66,13 @@ void IllegalInstruction()
     asm volatile("ud2");
 }
 
+namespace {
+
+// The processor the calling thread's probe is "pinned" to.
+thread_local unsigned t_current = 0;
+
+}  // namespace
+
 DetectionHost FakeMachine::Host()
 {
     DetectionHost host;
@@ -77,20 +85,26 @@ DetectionHost FakeMachine::Host()
     host.runPinned = [this](unsigned p, const std::function<void()>& probe) {
         if (unpinnable.contains(p))
             return false;
-        probed.push_back(p);
-        current = p;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            probed.insert(std::upper_bound(probed.begin(), probed.end(), p), p);
+        }
+        t_current = p;
         probe();
         return true;
     };
     host.flagsBitToggles = [](int) { return true; };
     host.lowFlagsAfterDivision = [] { return std::uint8_t{0}; };
     host.cpuid = [this](std::uint32_t leaf, std::uint32_t sub) {
-        if (leaf == 1 && cpuidFaultsOnLeaf1.contains(current))
+        if (leaf == 1 && cpuidFaultsOnLeaf1.contains(t_current))
             IllegalInstruction();
-        return processors.at(current).Get(leaf, sub);
+        return processors.at(t_current).Get(leaf, sub);
     };
     host.estimateClock = [this]() -> float {
-        ++estimates;
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            ++estimates;
+        }
         return estimateClock ? estimateClock() : 0.0f;
     };
     return host;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -40,8 +41,9 @@ void SetLeaf(CpuidDump& dump, std::uint32_t leaf, std::uint32_t eax, std::uint32
 // Executes an invalid opcode (SIGILL).
 void IllegalInstruction();
 
-// A machine made of recorded processors, seen through the detection seam. Probes run on the
-// calling thread; `current` is the processor the last one was "pinned" to.
+// A machine made of recorded processors, seen through the detection seam. A probe runs on the
+// thread that asks for it, "pinned" to its processor for that thread; probes may run side by side.
+// `probed` lists the processors probed, in processor order.
 struct FakeMachine {
     std::uint32_t count = 1;
     std::optional<std::uint32_t> mask = 0b1;
@@ -51,8 +53,8 @@ struct FakeMachine {
     std::function<float()> estimateClock = [] { return 451.0f; };
 
     std::vector<unsigned> probed;
-    unsigned current = 0;
     int estimates = 0;
+    std::mutex lock;  // for probed and estimates
 
     DetectionHost Host();
 };

@@ -237,6 +237,8 @@ TEST_F(DiagnosticControllerTest, TestingTimeOfZeroEndsAtTheFirstTickWithTheFinis
     EXPECT_TRUE(state.Stop);
     EXPECT_FALSE(scheduler.Ticking());
     EXPECT_NEAR(state.Elapsed.Value() * 86400.0, 3.2, 1e-6);
+    EXPECT_TRUE(state.ReachedFinish);
+    EXPECT_NEAR((state.EndTime - state.StartTime) * 86400.0, 3.2, 1e-6);
 
     WaitForThreads();
     // "Diagnostic has ended" first, then each module's end string.
@@ -305,6 +307,7 @@ TEST_F(DiagnosticControllerTest, ErrorAndFinishInOneTickReportBothInThatOrder)
     EXPECT_EQ(view.calls, (Strings{"period 0", "button Run", "message Error: Memory failed", "results",
                                    "elapsed 00:00:03", "period 0", "button Run", "message Testing is finished",
                                    "results", "value 100"}));
+    EXPECT_FALSE(state.ReachedFinish) << "the error ended the run, not its finish time";
     // The stop routine ran twice; the error was logged between.
     EXPECT_EQ(Position(3007), Position(6050) + 1);
     EXPECT_EQ(Position(6050, 1), Position(3007) + 1);
@@ -318,6 +321,7 @@ TEST_F(DiagnosticControllerTest, StopByTheUserLogsTheEndBeforeEveryModuleEndStri
     Controller().OnRunStop();
     EXPECT_EQ(view.calls.back(), "results");
     EXPECT_FALSE(state.Running);
+    EXPECT_FALSE(state.ReachedFinish);
     WaitForThreads();
     const std::ptrdiff_t ended = Position(6050);
     ASSERT_GE(ended, 0);

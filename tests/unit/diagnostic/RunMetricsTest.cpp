@@ -81,9 +81,8 @@ TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
         RunState state;
         state.ModuleError[static_cast<std::size_t>(c.slot)] = c.error;
         state.ModuleException[static_cast<std::size_t>(c.slot)] = c.exception;
-        std::array<int, kModuleSlotCount> passes{};
-        passes[static_cast<std::size_t>(c.slot)] = c.passes;
-        const RunMetrics metrics = CollectRunMetrics(settings, state, passes, c.running, "cpu");
+        state.PassesDone[static_cast<std::size_t>(c.slot)] = c.passes;
+        const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "cpu");
         EXPECT_EQ(metrics.modules[static_cast<std::size_t>(c.slot)].status, c.status) << c.name;
         EXPECT_EQ(metrics.failed,
                   c.status == ModuleRunStatus::Failed || c.status == ModuleRunStatus::Exception)
@@ -114,7 +113,7 @@ TEST(RunMetricsTest, ARunIsCompletedOnlyWhenItEndedAtItsPlannedTimeWithoutAFailu
         RunState state;
         state.Elapsed = OleDateTime(c.elapsedSeconds / 86400);
         state.ModuleError[0] = c.error;
-        const RunMetrics metrics = CollectRunMetrics(settings, state, {}, c.running, "  Some CPU 2000+   ");
+        const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "  Some CPU 2000+   ");
         EXPECT_EQ(metrics.processor, "  Some CPU 2000+") << c.name;
         EXPECT_EQ(metrics.completed, c.completed) << c.name;
         EXPECT_EQ(metrics.plannedSeconds, 60) << c.name;

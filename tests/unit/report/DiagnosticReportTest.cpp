@@ -6,6 +6,7 @@
 #include "core/settings/AppSettings.h"
 
 #include <algorithm>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace stovix {
@@ -44,6 +45,77 @@ TEST(DiagnosticReportTest, VerdictIsTheFirstRuleThatApplies)
         EXPECT_EQ(ModuleVerdict(kModuleSlots[c.slot], settings, c.error, c.exception), c.verdict)
             << "slot " << c.slot << " enabled " << c.enabled << " error " << c.error << " exception " << c.exception;
     }
+}
+
+// --- States for scripts ------------------------------------------------------------------------
+
+TEST(DiagnosticReportTest, StatusTellsWhetherAModuleReallyPassedAndThePassVerdictNeedsACompletedRun)
+{
+    struct Case {
+        const char* name;
+        bool reachedFinish;
+        bool running;
+        int slot;  // the one enabled tested slot, or -1 for none
+        bool error;
+        bool exception;
+        int passes;
+        ModuleStatus status;
+        bool passed;
+    } cases[] = {
+        {"finished after whole passes", true, false, 1, false, false, 3, ModuleStatus::Passed, true},
+        {"finished inside the first pass", true, false, 7, false, false, 0, ModuleStatus::NotRun, false},
+        {"stopped after whole passes", false, false, 2, false, false, 5, ModuleStatus::Passed, false},
+        {"stopped inside the first pass", false, false, 2, false, false, 0, ModuleStatus::NotRun, false},
+        {"error", false, false, 3, true, false, 2, ModuleStatus::Failed, false},
+        {"exception", false, false, 9, true, true, 0, ModuleStatus::Exception, false},
+        {"still running", true, true, 0, false, false, 4, ModuleStatus::Passed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings;
+        RunState state;
+        for (ModuleSettings& module : settings.Modules)
+            module.Enabled = 0;
+        settings.Modules[c.slot].Enabled = 1;
+        settings.Modules[4].Enabled = 1;  // a slot without a test stays not available
+        state.ReachedFinish = c.reachedFinish;
+        state.Running = c.running;
+        state.ModuleError[c.slot] = c.error;
+        state.ModuleException[c.slot] = c.exception;
+        state.PassesDone[c.slot] = c.passes;
+        const DiagnosticReport report = DiagnosticReport::Collect(settings, state, ProcessorInfo());
+        EXPECT_EQ(report.statuses[c.slot], c.status);
+        EXPECT_EQ(report.passes[c.slot], c.passes);
+        EXPECT_EQ(report.Passed(), c.passed);
+        EXPECT_EQ(report.AnyModuleFailed(), c.error);
+        EXPECT_EQ(report.statuses[4], ModuleStatus::NotAvailable);
+        for (int other : kTestedSlots) {
+            if (other != c.slot) {
+                EXPECT_EQ(report.statuses[other], ModuleStatus::Disabled) << other;
+            }
+        }
+    }
+}
+
+TEST(DiagnosticReportTest, FiguresAndTimesForScriptsComeFromTheRun)
+{
+    AppSettings settings;
+    RunState state;
+    ProcessorInfo cpu;
+    cpu.clock = 2400.25f;
+    state.StartTime = OleDateTime(2026, 7, 1, 9, 0, 0);
+    state.FinishTime = state.StartTime + 6.0 / 24.0;
+    state.EndTime = state.StartTime + 23.0 / 86400.0;
+    state.Elapsed = OleDateTime(22.0 / 86400.0);  // the last tick's, before the stop
+    state.Performance = 97.5;
+    const DiagnosticReport report = DiagnosticReport::Collect(settings, state, cpu);
+    EXPECT_NEAR(report.plannedSeconds, 6 * 3600.0, 1e-3);
+    EXPECT_NEAR(report.ranSeconds, 23.0, 1e-3) << "up to the stop, not to the last tick";
+    EXPECT_DOUBLE_EQ(report.speedMhz, 2400.25);
+    EXPECT_DOUBLE_EQ(report.performancePercent, 97.5);
+    EXPECT_EQ(report.startedAtIso.substr(0, 19), "2026-07-01T09:00:00");
+    EXPECT_FALSE(report.completed);
+    EXPECT_EQ(std::set<std::string>(kModuleKeys.begin(), kModuleKeys.end()).size(), kModuleKeys.size());
 }
 
 // --- Spans --------------------------------------------------------------------------------------
