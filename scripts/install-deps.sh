@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Stovix.
 # Does nothing when every package is already there.
+# Usage: install-deps.sh [fuzz]
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,11 @@ packages=(
   fonts-dejavu-core
   dpkg-dev desktop-file-utils man-db
 )
+
+# `install-deps.sh fuzz` adds clang and libFuzzer, for the fuzz targets that CI runs.
+if [[ "${1:-}" == fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
