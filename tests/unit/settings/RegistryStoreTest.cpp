@@ -104,11 +104,11 @@ TEST(RegDocumentTest, HexListsGoOnOverContinuationLines)
     EXPECT_EQ(FindIn(doc, "K", "C"), std::nullopt) << "a list cut off by the end of the file";
 }
 
-TEST(RegDocumentTest, AMegabyteValueOverContinuationLinesReadsWholeAndWritesBackUnchanged)
+TEST(RegDocumentTest, AMultiMegabyteValueOverContinuationLinesReadsWholeAndWritesBackUnchanged)
 {
     // Wrapped as registry exports wrap them: 25 bytes a line. Reading used to copy the value read
     // so far at every line, minutes for a value of this size.
-    constexpr std::size_t kBytes = 400'000;
+    constexpr std::size_t kBytes = 1'500'000;
     std::vector<std::uint8_t> expected(kBytes);
     std::string text = "REGEDIT4\r\n\r\n[K]\r\n\"Big\"=hex:";
     for (std::size_t i = 0; i < kBytes; ++i) {
@@ -120,7 +120,7 @@ TEST(RegDocumentTest, AMegabyteValueOverContinuationLinesReadsWholeAndWritesBack
             text += (i % 25 == 24) ? ",\\\r\n  " : ",";
     }
     text += "\r\n\"After\"=\"x\"\r\n\r\n";
-    ASSERT_GT(text.size(), 1'000'000u);
+    ASSERT_GT(text.size(), 4'000'000u);
     const RegDocument doc = RegDocument::Parse(text);
     EXPECT_EQ(FindIn(doc, "K", "Big"), Bytes(kRegBinary, expected));
     EXPECT_EQ(FindIn(doc, "K", "After"), Sz("x"));
