@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Stovix.
 # Does nothing when every package is already there.
+# Usage: install-deps.sh [fuzz]
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,11 @@ packages=(
   python3
   poppler-utils
 )
+
+# `install-deps.sh fuzz` adds clang and libFuzzer, for the fuzz targets that CI runs.
+if [[ "${1:-}" == fuzz ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

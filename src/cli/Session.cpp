@@ -5,13 +5,17 @@
 #include "core/log/LogFile.h"
 #include "platform/Paths.h"
 
+#include <cstdio>
+#include <string>
+
 namespace stovix::cli {
 
 Session::Session()
 {
     const auto file = paths::LogFilePath();
     TrimLogFileAtStartup(file);
-    EventLog::Instance().SetLogFileName(file);
+    if (const std::string notice = EventLog::Instance().OpenLogFile(file); !notice.empty())
+        std::fprintf(stderr, "stovix-cli: %s\n", notice.c_str());
     LogText(StartBanner(LocalNow()));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <sched.h>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -15,8 +16,8 @@
 namespace stovix::priority {
 
 // How a class and a thread priority are placed on Linux. Nice values are per thread on Linux, so
-// every thread gets the nice value of its cell; the class is process-wide, so setting it
-// re-places every thread of the process.
+// every thread gets the nice value of its cell; setting the class re-places every thread it
+// governs (see SetProcessPriorityClass).
 //
 // The window thread (the process's main thread, where the windows live):
 //
@@ -107,6 +108,7 @@ struct State {
     std::mutex lock;
     int priorityClass = kNormalClass;
     std::map<std::uint32_t, int> threadPriority;  // threads that set a priority other than normal
+    std::set<std::uint32_t> governed;             // threads the class governs, until they end
     std::uint32_t roundRobinThread = 0;           // the one thread running SCHED_RR, or 0
 };
 
@@ -220,6 +222,7 @@ struct ExitCleanup {
         State& state = TheState();
         const std::lock_guard guard(state.lock);
         state.threadPriority.erase(threadId);
+        state.governed.erase(threadId);
         if (state.roundRobinThread == threadId)
             state.roundRobinThread = 0;
     }
@@ -258,16 +261,21 @@ bool SetProcessPriorityClass(int priorityClass)
     if (!Apply(state, self, priorityClass, RecordedPriority(state, self)))
         return false;
     state.priorityClass = priorityClass;
+    state.governed.insert(self);
+    t_cleanup.threadId = self;
 
+    // Forget threads that have ended without saying so, then re-place the rest. Threads that
+    // never took part (a library's, a sanitizer's) are left where they are.
     const std::vector<std::uint32_t> threads = ProcessThreads();
-    for (const std::uint32_t thread : threads) {
+    const auto ended = [&](std::uint32_t thread) {
+        return std::find(threads.begin(), threads.end(), thread) == threads.end();
+    };
+    std::erase_if(state.threadPriority, [&](const auto& entry) { return ended(entry.first); });
+    std::erase_if(state.governed, ended);
+    for (const std::uint32_t thread : state.governed) {
         if (thread != self)
             Apply(state, thread, priorityClass, RecordedPriority(state, thread));
     }
-    // Forget threads that have ended without saying so.
-    std::erase_if(state.threadPriority, [&](const auto& entry) {
-        return std::find(threads.begin(), threads.end(), entry.first) == threads.end();
-    });
     return true;
 }
 
@@ -291,6 +299,7 @@ bool SetThreadPriority(std::uint32_t threadId, int priority)
         if (!Apply(state, threadId, state.priorityClass, priority))
             return false;
         Record(state, threadId, priority);
+        state.governed.insert(threadId);
     }
     if (self)
         t_cleanup.threadId = threadId;

@@ -22,9 +22,11 @@ inline constexpr int kThreadTimeCritical = 15;
 bool IsPriorityClass(int value);
 bool IsThreadPriority(int value);
 
-// The process priority class. Setting it re-applies the scheduling of every thread of the
-// process (each with its own thread priority) and returns whether the calling thread's change
-// took; the class is recorded only then. A refusal (an ordinary user may lower priorities but
+// The process priority class. It governs the threads that take part in it: every thread that
+// set the class or was given a thread priority here (normal included), until it ends. Setting it
+// re-applies the scheduling of each of them (each with its own thread priority) and returns
+// whether the calling thread's change took; the class is recorded only then. Threads that never
+// took part, such as those a library or a tool starts inside the process, are left alone. A refusal (an ordinary user may lower priorities but
 // not raise them) is silent: nothing is logged, nothing throws. Other threads that refuse keep
 // what they had. An unknown value is refused.
 int GetProcessPriorityClass();

@@ -273,10 +273,10 @@ RegDocument RegDocument::Parse(std::string_view text)
                 std::string joined = item.lines[0].text.substr(valuePos);
                 bool complete = true;
                 if (StartsWithNoCase(TrimLeft(joined), "hex")) {
-                    // A long list goes on over lines that end with a backslash.
+                    // A long list goes on over lines that end with a backslash. The value is
+                    // cut in place: a copy per line would make a long value quadratic to read.
                     while (TrimRight(joined).ends_with('\\')) {
-                        joined = std::string(TrimRight(joined));
-                        joined.pop_back();
+                        joined.resize(TrimRight(joined).size() - 1);
                         if (i >= lines.size()) {
                             complete = false;
                             break;

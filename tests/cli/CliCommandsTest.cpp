@@ -2,6 +2,7 @@
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -121,6 +122,29 @@ TEST(CliIdentity, JsonHasTheFourTexts)
     ASSERT_EQ(result.status, 0) << result.err;
     for (const char* key : {"\"network_address\":", "\"volume_serial\":\"", "\"os_name\":\"", "\"total_memory\":\""})
         EXPECT_NE(result.out.find(key), std::string::npos) << key;
+}
+
+TEST(CliSession, AnUnwritableLogFolderIsSaidOnceOnStandardErrorAndTheCommandStillRuns)
+{
+    test::TempDir dir;
+    std::ofstream(dir / "plain-file") << "x";
+    const std::filesystem::path folder = dir / "plain-file" / "state";
+    test::CliOptions options;
+    options.environment = {"STOVIX_DRIVE_C=" + folder.string()};
+    const auto result = RunCli({"cpuid", "--json", "--dump", Dump("amd-athlon.txt")}, options);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.front(), '{');
+    const std::string expected = "stovix-cli: The log file " + (folder / "SVX.Log").string() + " cannot be written (";
+    EXPECT_EQ(result.err.rfind(expected, 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+}
+
+TEST(CliCpuid, TheSlowDumpFoundByFuzzingIsDecodedAtOnce)
+{
+    // Claims four million standard leaves; reading them all took seconds, larger claims minutes.
+    const auto result = RunCli({"cpuid", "--json", "--dump", Dump("damaged/slow-cpuid-dump.txt")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.front(), '{');
 }
 
 struct UsageCase {

@@ -2,11 +2,25 @@
 
 namespace stovix {
 
-#define STOVIX_BENCH_KERNEL(name)                                               \
-    std::int32_t name(int precision)                                            \
-    {                                                                           \
-        static_assert(FindBenchKernel(#name) != nullptr, "no row for " #name);  \
-        return RunBenchKernel(*FindBenchKernel(#name), precision);              \
+namespace {
+
+// Whether the table has a row of that name; compares no pointers, which the undefined-behaviour
+// sanitizer's null checks would keep out of a constant expression.
+constexpr bool HasBenchKernelRow(std::string_view name)
+{
+    for (const BenchKernel& kernel : kBenchKernels)
+        if (name == kernel.name)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+#define STOVIX_BENCH_KERNEL(name)                                          \
+    std::int32_t name(int precision)                                       \
+    {                                                                      \
+        static_assert(HasBenchKernelRow(#name), "no row for " #name);      \
+        return RunBenchKernel(*FindBenchKernel(#name), precision);         \
     }
 
 STOVIX_BENCH_KERNEL(BenchIntAdd)

@@ -10,10 +10,6 @@
 namespace stovix {
 namespace {
 
-// More leaves than any processor has: a recording that claims them is damaged.
-constexpr std::uint32_t kMaxStandardLeaf = 0x1000;
-constexpr std::uint32_t kMaxExtendedLeaf = 0x80001000;
-
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
@@ -135,10 +131,7 @@ CpuidQuery CpuidDump::Query() const
 
 std::optional<CpuidTable> CpuidDump::Table() const
 {
-    const CpuidQuery query = Query();
-    if (Get(0).eax > kMaxStandardLeaf || CpuidTable::FindHighestExtendedLeaf(query) > kMaxExtendedLeaf)
-        return std::nullopt;
-    return CpuidTable::Read(query);
+    return CpuidTable::Read(Query());
 }
 
 }  // namespace stovix

@@ -55,6 +55,8 @@ std::optional<CpuidTable> CpuidTable::Read(const CpuidQuery& cpuid)
     CpuidTable table;
     table.m_highestStandard = leaf0->eax;
     table.m_highestExtended = FindHighestExtendedLeaf(cpuid);
+    if (table.m_highestStandard > kMaxStandardLeaf || table.m_highestExtended > kMaxExtendedLeaf)
+        return std::nullopt;
 
     std::size_t count = std::size_t{table.m_highestStandard} + 1;
     if (table.m_highestExtended != 0)

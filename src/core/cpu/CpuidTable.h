@@ -32,10 +32,14 @@ public:
     static constexpr std::uint32_t kExtendedBase = 0x80000000;
     static constexpr std::uint32_t kIntelCacheLeaf = 4;
     static constexpr std::uint32_t kAmdCacheLeaf = 0x8000001D;
+    // More leaves than any processor has: a processor or recording that claims them is damaged,
+    // and reading them all would cost time and memory set by one register value.
+    static constexpr std::uint32_t kMaxStandardLeaf = 0x1000;
+    static constexpr std::uint32_t kMaxExtendedLeaf = 0x80001000;
 
     // Reads the table through `cpuid`: leaf 0 for the highest standard leaf, the extended-leaf
     // test, then every leaf in both ranges. Nothing when a query outside the extended-leaf test
-    // faults.
+    // faults, or when either range claims more leaves than the limits above.
     static std::optional<CpuidTable> Read(const CpuidQuery& cpuid);
 
     // The extended-leaf test: leaf 0 gives the highest standard leaf n; when leaf 0x80000000

@@ -19,6 +19,13 @@ void EventLog::SetLogFileName(std::filesystem::path fileName)
     m_fileName = std::move(fileName);
 }
 
+std::string EventLog::OpenLogFile(std::filesystem::path fileName)
+{
+    std::string notice = LogFileProblem(fileName);
+    SetLogFileName(std::move(fileName));
+    return notice;
+}
+
 std::filesystem::path EventLog::LogFileName() const
 {
     std::lock_guard lock(m_mutex);
@@ -30,6 +37,7 @@ int EventLog::AddEvent(std::unique_ptr<TraceEvent> event)
     if (!event)
         return -1;
     std::lock_guard lock(m_mutex);
+    event->TakeNextSequence();
     if (!m_fileName.empty())
         AppendLogLine(m_fileName, event->FormatLine());
     if (!m_listener)

@@ -31,9 +31,13 @@ public:
 
     // Empty: no file lines are written.
     void SetLogFileName(std::filesystem::path fileName);
+    // Sets the file name and tries to open the file for appending. A one-line notice for the user
+    // when it cannot be written (the log goes on without it), else empty.
+    std::string OpenLogFile(std::filesystem::path fileName);
     std::filesystem::path LogFileName() const;
 
-    // Appends the event's line to the log file (failures are ignored), then adds it as the last
+    // Numbers the event with the next sequence value and appends its line to the log file
+    // (failures are ignored), both under the log's lock; then adds it as the last
     // row of the list and returns the row's index. Without a list the event is discarded and the
     // result is -1. The log keeps every listed event for the life of the process.
     int AddEvent(std::unique_ptr<TraceEvent> event);

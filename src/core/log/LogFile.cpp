@@ -1,5 +1,7 @@
 #include "core/log/LogFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +35,18 @@ bool AppendLogLine(const std::filesystem::path& file, const std::string& line)
     }
     ::close(fd);
     return ok;
+}
+
+std::string LogFileProblem(const std::filesystem::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    const int error = errno;
+    return "The log file " + file.string() + " cannot be written (" + std::strerror(error) +
+           "); events are not saved to it.";
 }
 
 void TrimLogFileAtStartup(const std::filesystem::path& file)

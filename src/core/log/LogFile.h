@@ -14,6 +14,10 @@ inline constexpr std::uintmax_t kLogFileSizeLimit = 51200;
 // time. Failures are ignored (returns false).
 bool AppendLogLine(const std::filesystem::path& file, const std::string& line);
 
+// Opens the file for appending (creating it when missing) and closes it again. Empty when that
+// works; otherwise a one-line notice that names the file and the reason, for the user.
+std::string LogFileProblem(const std::filesystem::path& file);
+
 // Deletes the file when it holds kLogFileSizeLimit bytes or more. Every failure is silent.
 void TrimLogFileAtStartup(const std::filesystem::path& file);
 

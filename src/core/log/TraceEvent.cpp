@@ -23,8 +23,13 @@ std::string Format(const char* format, Args... args)
 TraceEvent::TraceEvent(int number)
     : m_number(number),
       m_threadId(CurrentThreadId()),
-      m_sequence(g_sequence.fetch_add(1, std::memory_order_relaxed))
+      m_sequence(kUnnumbered)
 {
+}
+
+void TraceEvent::TakeNextSequence()
+{
+    m_sequence = g_sequence.fetch_add(1, std::memory_order_relaxed);
 }
 
 TraceEvent::TraceEvent(int number, std::int32_t sequence, std::uint32_t threadId)

@@ -13,9 +13,10 @@ struct Rgb {
     friend bool operator==(Rgb, Rgb) = default;
 };
 
-// One entry of the event log. Stamped at construction with the next value of the process-wide
-// sequence counter and the id of the constructing thread; immutable afterwards, so an event can be
-// read from any thread once it has been handed to the log.
+// One entry of the event log. Stamped at construction with the id of the constructing thread;
+// the log numbers it with the next value of the process-wide sequence counter when it is added,
+// under the same lock as the file line, so that the numbers rise in file order. Immutable once
+// it has been handed to the log, so it can then be read from any thread.
 class TraceEvent {
 public:
     static constexpr int NO_NUMBER = -1;
@@ -38,7 +39,9 @@ public:
     virtual const char* GetFont() const { return nullptr; }
 
     std::uint32_t GetThreadId() const { return m_threadId; }
+    // The number the log gave the event; kUnnumbered before it was added.
     std::int32_t GetSequence() const { return m_sequence; }
+    static constexpr std::int32_t kUnnumbered = -1;
 
     // Next value the sequence counter will hand out (for tests and diagnostics).
     static std::int32_t PeekNextSequence();
@@ -49,6 +52,10 @@ protected:
     TraceEvent(int number, std::int32_t sequence, std::uint32_t threadId);
 
 private:
+    friend class EventLog;
+    // Gives the event the next value of the sequence counter (called under the log's lock).
+    void TakeNextSequence();
+
     std::int32_t m_number;
     std::uint32_t m_threadId;
     std::int32_t m_sequence;

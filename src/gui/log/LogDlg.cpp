@@ -1,6 +1,7 @@
 #include "gui/log/LogDlg.h"
 
 #include "core/log/EventLog.h"
+#include "core/log/TraceComment.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/log/LogNoteDlg.h"
 #include "gui/log/LogPrint.h"
@@ -13,6 +14,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+
+#include <memory>
+#include <string>
 
 namespace stovix {
 
@@ -61,7 +65,9 @@ CLogDlg::CLogDlg(EventLog& log, const QString& logFile, QWidget* parent)
     }
 
     m_list->Follow(log);
-    log.SetLogFileName(logFile.toStdString());
+    // The first line tells when the log file cannot be written; the log goes on without it.
+    if (const std::string notice = log.OpenLogFile(logFile.toStdString()); !notice.empty())
+        log.AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, notice));
 
     EnableSaveRestore(CProfile::DefaultPath(), "Stovix", "WindowPlacement");
 }

@@ -223,6 +223,21 @@ TEST_F(LogDlgTest, ThePlacementIsSavedWhenTheWindowGoesAndKeepsTheRestOfTheProfi
     EXPECT_EQ(dialog->geometry(), QRect(70, 80, 500, 300));
 }
 
+TEST_F(LogDlgTest, AnUnwritableLogFileIsTheFirstLineAndTheLogGoesOn)
+{
+    std::ofstream(dir / "plain-file") << "x";
+    const std::string file = (dir / "plain-file" / "SVX.Log").string();
+    CLogDlg dialog(log, QString::fromStdString(file));
+    AddRows(2);
+    ASSERT_EQ(dialog.List()->RowCount(), 3);
+    const std::string first = dialog.List()->Event(0)->GetText();
+    EXPECT_EQ(first.rfind("The log file " + file + " cannot be written (", 0), 0u) << first;
+    EXPECT_EQ(dialog.List()->Event(1)->GetText(), "row 0");
+
+    CLogDlg writable(log, QString::fromStdString((dir / "SVX.Log").string()));
+    EXPECT_EQ(writable.List()->RowCount(), 3) << "a writable file adds no line";
+}
+
 TEST_F(LogDlgTest, NoteButtonLogsTheNote)
 {
     auto dialog = Make();

@@ -1,7 +1,11 @@
 #include "core/cpu/CpuidDump.h"
+#include "core/cpu/DumpReplay.h"
+#include "core/cpu/ProcessorDetection.h"
 #include "CpuTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cstddef>
 
 namespace stovix {
 namespace {
@@ -136,6 +140,69 @@ TEST(CpuidTable, KeepsTheSubleavesOfTheCacheLeavesUpToTheFirstNullCache)
     EXPECT_TRUE(table->SubLeaves(7).empty());
     EXPECT_EQ(table->HighestExtendedLeaf(), 0x80000008u);
     EXPECT_EQ(table->LeafCount(), 14u + 9u);
+}
+
+// Detection of a recording, counting every query it makes of the recording.
+struct CountedReplay {
+    std::size_t queries = 0;
+    bool read = false;
+};
+
+CountedReplay DetectCounting(const CpuidDump& dump)
+{
+    CountedReplay result;
+    DetectionHost host = ReplayDetectionHost(dump);
+    const auto recorded = host.cpuid;
+    host.cpuid = [&](std::uint32_t leaf, std::uint32_t sub) {
+        ++result.queries;
+        return recorded(leaf, sub);
+    };
+    ProcessorSet set;
+    DetectProcessors(set, host);
+    result.read = set.entries[0] && set.entries[0]->cpuid.has_value();
+    ReleaseProcessors(set);
+    return result;
+}
+
+TEST(CpuidTable, DetectionOfADamagedRecordingIsBoundedByTheRecordingNotByItsClaims)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t leaf;
+        std::uint32_t eax;
+        bool read;
+    };
+    // A claim of millions of leaves used to be read leaf by leaf (minutes, gigabytes).
+    const Case cases[] = {
+        {"standard 0x0fffffff", 0, 0x0fffffff, false},
+        {"standard 0x00ffffff", 0, 0x00ffffff, false},
+        {"standard one past the limit", 0, CpuidTable::kMaxStandardLeaf + 1, false},
+        {"standard at the limit", 0, CpuidTable::kMaxStandardLeaf, true},
+        {"extended 0x8fffffff", 0x80000000, 0x8fffffff, false},
+        {"extended 0xffffffff", 0x80000000, 0xffffffff, false},
+        {"extended at the limit", 0x80000000, CpuidTable::kMaxExtendedLeaf, true},
+    };
+    // Each range read twice at most (the table, and the detection around it), plus a few tests.
+    const std::size_t bound = 4 * (CpuidTable::kMaxStandardLeaf + 1 + 0x1000 + 1);
+    for (const Case& c : cases) {
+        CpuidDump dump = test::LoadDump("intel-pentium-iii.txt");
+        CpuidRegs regs = dump.Get(c.leaf);
+        regs.eax = c.eax;
+        dump.Set(c.leaf, 0, regs);
+        const CountedReplay replay = DetectCounting(dump);
+        EXPECT_EQ(replay.read, c.read) << c.name;
+        EXPECT_LE(replay.queries, bound) << c.name;
+        EXPECT_EQ(dump.Table().has_value(), c.read) << c.name;
+    }
+}
+
+TEST(CpuidTable, TheSlowRecordingFoundByFuzzingIsRefusedAfterAFewQueries)
+{
+    const CpuidDump dump = test::LoadDump("damaged/slow-cpuid-dump.txt");
+    EXPECT_EQ(dump.Get(0).eax, 0x00400002u);  // claims four million standard leaves
+    const CountedReplay replay = DetectCounting(dump);
+    EXPECT_FALSE(replay.read);
+    EXPECT_LT(replay.queries, 100u);
 }
 
 }  // namespace

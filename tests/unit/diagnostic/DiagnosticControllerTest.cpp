@@ -533,8 +533,8 @@ TEST_P(PriorityRestoreTest, SavedClassAndThreadPriorityAreBackAfterTheStop)
     settings.TestingTime = kind == StopKind::Finish ? 0.0 : 1.0;
     if (kind == StopKind::ModuleError)
         TheModuleTestHooks().wrongResultAt[1] = 1;
+    int made = 0;  // outlives the run that calls `spawn`
     if (kind == StopKind::StartFailure) {
-        int made = 0;
         spawn = [&made](std::function<void()> run) {
             if (++made == 2)
                 throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));

@@ -1,6 +1,8 @@
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
 #include "core/log/TraceComment.h"
+#include "core/log/TraceError.h"
+#include "core/log/TraceNote.h"
 #include "support/TempDir.h"
 
 #include <fstream>
@@ -33,6 +35,11 @@ std::vector<std::string> SplitCrLf(const std::string& text)
         lines.push_back(text.substr(start, end - start));
     EXPECT_EQ(start, text.size()) << "the file must end with CR LF";
     return lines;
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 class EventLogTest : public testing::Test {
@@ -71,10 +78,60 @@ TEST_F(EventLogTest, ConcurrentWritersLeaveWholeDistinctLinesInListOrder)
     }
     EXPECT_EQ(sequences.size(), lines.size());
     EXPECT_EQ(texts.size(), lines.size());
+    // Numbered and written under one lock: the numbers rise by one in file order.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(std::stol(lines[i]), std::stol(lines[i - 1]) + 1) << lines[i - 1] << "\n" << lines[i];
     // The list saw the same events in the same order as the file, with consecutive indexes.
     EXPECT_EQ(list.lines, lines);
     for (std::size_t i = 0; i < list.indexes.size(); ++i)
         ASSERT_EQ(list.indexes[i], static_cast<int>(i));
+}
+
+TEST_F(EventLogTest, EventsAreNumberedInTheOrderTheyAreAddedOfEveryKind)
+{
+    log.SetLogFileName(file);
+    log.Attach(&list);
+    auto a = std::make_unique<TraceComment>(-1, "a");
+    auto b = std::make_unique<TraceError>(1, 1);
+    auto c = std::make_unique<TraceNote>(-1, "c");
+    const TraceEvent* made[] = {a.get(), b.get(), c.get()};
+    log.AddEvent(std::move(c));
+    log.AddEvent(std::move(a));
+    log.AddEvent(std::move(b));
+    EXPECT_EQ(made[0]->GetSequence(), made[2]->GetSequence() + 1);
+    EXPECT_EQ(made[1]->GetSequence(), made[2]->GetSequence() + 2);
+    EXPECT_EQ(TraceEvent::PeekNextSequence(), made[2]->GetSequence() + 3);
+    const std::vector<std::string> lines = SplitCrLf(test::ReadFile(file));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(std::stol(lines[0]), made[2]->GetSequence());
+}
+
+TEST_F(EventLogTest, AnUnwritableLogFileIsSaidOnceAtOpeningAndTheLogGoesOn)
+{
+    WriteText(dir / "plain-file", "x");
+    struct Case {
+        const char* name;
+        std::filesystem::path file;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"writable", file, true},
+        {"a folder in place of the file", dir / "folder.log", false},
+        {"a missing folder", dir / "missing" / "SVX.Log", false},
+        {"a file in place of the folder", dir / "plain-file" / "SVX.Log", false},
+    };
+    std::filesystem::create_directory(dir / "folder.log");
+    log.Attach(&list);
+    for (const Case& c : cases) {
+        const std::string notice = log.OpenLogFile(c.file);
+        EXPECT_EQ(notice.empty(), c.writable) << c.name;
+        if (!c.writable) {
+            EXPECT_NE(notice.find(c.file.string()), std::string::npos) << notice;
+            EXPECT_EQ(notice.find('\n'), std::string::npos) << notice;
+        }
+        EXPECT_EQ(log.LogFileName(), c.file) << c.name;
+        EXPECT_GE(log.AddEvent(std::make_unique<TraceComment>(-1, "still listed")), 0) << c.name;
+    }
 }
 
 TEST_F(EventLogTest, LineFeedsInsideTextBecomeCrLf)

@@ -70,13 +70,14 @@ TEST(TraceEventTest, UnknownStringGivesEmptyTextButKeepsNumber)
     EXPECT_EQ(error.GetNumber(), 4242);
 }
 
-TEST(TraceEventTest, SequenceNumbersRiseByOneForEveryEvent)
+TEST(TraceEventTest, AnEventIsUnnumberedUntilTheLogNumbersIt)
 {
     const TraceComment a(-1, "a");
     const TraceError b(1, 1);
     const TraceNote c(-1, "c");
-    EXPECT_EQ(b.GetSequence(), a.GetSequence() + 1);
-    EXPECT_EQ(c.GetSequence(), a.GetSequence() + 2);
+    for (const TraceEvent* event : {static_cast<const TraceEvent*>(&a), static_cast<const TraceEvent*>(&b),
+                                    static_cast<const TraceEvent*>(&c)})
+        EXPECT_EQ(event->GetSequence(), TraceEvent::kUnnumbered);
 }
 
 }  // namespace

@@ -12,10 +12,14 @@ void IllegalInstruction()
     asm volatile("ud2");
 }
 
+// In assembly, as the other faults: a null read in C++ is undefined, and the undefined-behaviour
+// sanitizer would stop it before the processor faults.
 void NullRead()
 {
-    volatile int* volatile p = nullptr;
-    (void)*p;
+    int value = 0;
+    const int* const address = nullptr;
+    asm volatile("movl (%1), %0" : "=r"(value) : "r"(address));
+    (void)value;
 }
 
 void SseDivideByZeroUnmasked()

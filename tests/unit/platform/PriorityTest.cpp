@@ -102,12 +102,16 @@ std::string InChild(const std::function<void(Findings&)>& body)
     return text;
 }
 
-// A second thread of the process that waits until the end of its scope.
+// A second thread of the process that waits until the end of its scope. It takes part in the
+// priority class by setting its own thread priority (normal by default), as the program's own
+// threads do; a foreign thread (as a library or a tool starts one) sets nothing.
+enum class Joins { Class, Nothing };
+
 class Sibling {
 public:
-    explicit Sibling(int ownPriority = kThreadNormal)
-        : m_thread([this, ownPriority] {
-              if (ownPriority != kThreadNormal)
+    explicit Sibling(int ownPriority = kThreadNormal, Joins joins = Joins::Class)
+        : m_thread([this, ownPriority, joins] {
+              if (joins == Joins::Class)
                   SetCurrentThreadPriority(ownPriority);
               m_id.set_value(SelfId());
               m_end.get_future().wait();
@@ -176,10 +180,12 @@ TEST(Priority, ThreadPriorityIsPerThread)
 {
     EXPECT_EQ(InChild([](Findings& f) {
                   Sibling sibling;
+                  // The test may run under a raised nice value (a niced build, a tool).
+                  const Placed siblingBefore = PlacedOf(sibling.id);
                   f.Expect(SetCurrentThreadPriority(kThreadBelowNormal), "below normal");
                   f.Expect(GetCurrentThreadPriority() == kThreadBelowNormal, "below normal recorded");
                   f.ExpectPlaced(SelfId(), Other(2), "caller below normal");
-                  f.ExpectPlaced(sibling.id, Other(0), "sibling untouched");
+                  f.ExpectPlaced(sibling.id, siblingBefore, "sibling untouched");
                   f.Expect(GetThreadPriority(sibling.id) == kThreadNormal, "sibling still normal");
 
                   if (SetCurrentThreadPriority(kThreadHighest)) {
@@ -192,6 +198,31 @@ TEST(Priority, ThreadPriorityIsPerThread)
 
                   f.Expect(SetThreadPriority(sibling.id, kThreadIdle), "idle thread");
                   f.ExpectPlaced(sibling.id, kIdle, "idle thread placement");
+              }),
+              "");
+}
+
+TEST(Priority, TheClassLeavesThreadsThatNeverTookPartAlone)
+{
+    struct Case {
+        const char* name;
+        int priorityClass;
+    };
+    const Case cases[] = {{"idle", kIdleClass}, {"high", kHighClass}, {"normal", kNormalClass}};
+    EXPECT_EQ(InChild([&](Findings& f) {
+                  Sibling ours(kThreadLowest);
+                  Sibling foreign(kThreadNormal, Joins::Nothing);
+                  const Placed foreignBefore = PlacedOf(foreign.id);
+                  for (const Case& c : cases) {
+                      const bool took = SetProcessPriorityClass(c.priorityClass);
+                      f.ExpectPlaced(foreign.id, foreignBefore, std::string("foreign thread, ") + c.name);
+                      if (took)
+                          f.ExpectPlaced(ours.id, c.priorityClass == kIdleClass ? kIdle
+                                                  : c.priorityClass == kHighClass ? Other(-6)
+                                                                                   : Other(4),
+                                         std::string("our thread, ") + c.name);
+                  }
+                  f.Expect(GetThreadPriority(foreign.id) == kThreadNormal, "foreign thread counts as normal");
               }),
               "");
 }

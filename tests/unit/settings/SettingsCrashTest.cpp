@@ -144,6 +144,12 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
     EXPECT_GE(saves, 5) << "in " << rounds << " rounds";
     RecordProperty("saves", saves);
     RecordProperty("rounds", rounds);
+
+    // The next save clears the temporaries that the killed writers left behind.
+    RegistryStore store(dir.Path());
+    ASSERT_TRUE(Generation(stored + 1).SaveSettings(store, nullptr));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename(), RegistryStore::kFileName);
 }
 
 }  // namespace
