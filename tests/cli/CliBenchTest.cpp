@@ -283,7 +283,7 @@ TEST(CliBench, JsonGivesEachFiguresRepeatsAndSpreadAndTheProcessorUsed)
 
         // The processor is one the program may use, and standard error names it as well.
         std::smatch processor;
-        ASSERT_TRUE(std::regex_search(result.out, processor, std::regex(R"("processor":([0-9]+)\})"))) << result.out;
+        ASSERT_TRUE(std::regex_search(result.out, processor, std::regex(R"("processor":([0-9]+)[,}])"))) << result.out;
         EXPECT_TRUE(CPU_ISSET(std::stoi(processor[1]), &allowed)) << processor[1];
         EXPECT_NE(result.err.find("Benchmark thread held on processor " + std::string(processor[1]) + "\n"),
                   std::string::npos)

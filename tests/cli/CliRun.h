@@ -27,6 +27,14 @@ struct CliOptions {
 
 CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& options);
 
+// The exit status a diagnose that ran to its planned end without an error must give: 0, or 3 when
+// a module finished no whole pass in the time (a slow module in a short test run; standard error
+// names it).
+inline int EndedRunStatus(const CliResult& run)
+{
+    return run.err.find("no whole pass of") == std::string::npos ? 0 : 3;
+}
+
 // Options that give the program the settings stored in `folder` instead of the tests' shared ones.
 CliOptions SettingsIn(const std::filesystem::path& folder);
 

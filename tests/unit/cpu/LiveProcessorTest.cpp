@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <sched.h>
@@ -97,14 +98,17 @@ TEST_F(LiveDetection, EveryAvailableProcessorIsProbedOnItselfWithItsClockEstimat
 {
     EXPECT_EQ(set.total, static_cast<std::uint32_t>(sysconf(_SC_NPROCESSORS_CONF)));
     EXPECT_EQ(set.available, static_cast<std::uint32_t>(std::popcount(set.processMask)));
-    ASSERT_EQ(estimatedOn.size(), processors.size());
     for (std::size_t k = 0; k < processors.size(); ++k) {
         ASSERT_NE(set.entries[k], nullptr) << k;
         EXPECT_TRUE(set.entries[k]->hasCpuid);
         EXPECT_EQ(set.entries[k]->flagTestFamily, 4u);
         EXPECT_FLOAT_EQ(set.entries[k]->clock, 1234.0f);
-        EXPECT_EQ(estimatedOn[k], static_cast<int>(processors[k]));
     }
+    // The processors are probed side by side, so their estimates come in any order: one on each.
+    std::vector<int> expected(processors.begin(), processors.end());
+    std::sort(estimatedOn.begin(), estimatedOn.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(estimatedOn, expected);
 }
 
 TEST(FlagsRegister, TheAlignmentCheckAndIdFlagsToggleAndAreRestored)

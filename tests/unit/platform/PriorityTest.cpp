@@ -218,7 +218,7 @@ TEST(Priority, TheClassLeavesThreadsThatNeverTookPartAlone)
                       f.ExpectPlaced(foreign.id, foreignBefore, std::string("foreign thread, ") + c.name);
                       if (took)
                           f.ExpectPlaced(ours.id, c.priorityClass == kIdleClass ? kIdle
-                                                  : c.priorityClass == kHighClass ? Other(-6)
+                                                  : c.priorityClass == kHighClass ? Other(0)  // workers stop at nice 0
                                                                                    : Other(4),
                                          std::string("our thread, ") + c.name);
                   }
