@@ -43,6 +43,7 @@ row = rows[0]
 assert row["result"] == "passed", row
 assert row["exit_status"] == "4", row  # a one-minute run passes without a certificate
 assert row["processor"], row
+assert row["hours"] and row["clock_minimum_mhz"], row  # read from the results JSON
 assert row["certificate"] == "", row
 PY
 grep -q '^| localhost | passed |' "$results/fleet-summary.md" || fail "fleet-summary.md lacks the host's row"

@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The quality gates beyond the test command, one per argument:
+#   asan  the unit and command-line tests under the address and undefined-behaviour sanitizers
+#   tsan  the unit tests, a short burn-in diagnose and a bench under the thread sanitizer
+#   fuzz  one minute of every fuzz target (installs clang first)
+# A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+# The runs keep their settings and log in a scratch folder.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export STOVIX_DRIVE_C="$scratch/drive-c" STOVIX_CONFIG_DIR="$scratch/config"
+
+# A run may end with 0 (passed) or 3 (a module short of a whole pass in the short time: sanitized
+# code is slow); anything else, a sanitizer's exit code among them, fails the gate.
+run_may_stop_short() {
+  local status=0
+  "$@" || status=$?
+  [[ $status -eq 0 || $status -eq 3 ]] || { echo "exit status $status: $*"; return 1; }
+}
+
+asan() {
+  cmake --preset asan-ubsan >/dev/null
+  cmake --build --preset asan-ubsan
+  ctest --preset asan-ubsan
+}
+
+tsan() {
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan
+  # GCC 12's thread sanitizer cannot map its shadow memory on kernels with more address
+  # randomisation; the classic layout always works.
+  local run=(env TSAN_OPTIONS="halt_on_error=1 exitcode=66" setarch "$(uname -m)" -R)
+  "${run[@]}" ctest --preset tsan
+  run_may_stop_short "${run[@]}" build-tsan/stovix-cli diagnose --mode burn-in --minutes 1 --json >"$scratch/diagnose.json"
+  python3 -m json.tool "$scratch/diagnose.json" >/dev/null
+  "${run[@]}" build-tsan/stovix-cli bench --sets int,fp,mem --precision 1 --json >"$scratch/bench.json"
+  python3 -m json.tool "$scratch/bench.json" >/dev/null
+}
+
+fuzz() {
+  scripts/install-deps.sh fuzz
+  if ! command -v clang++ >/dev/null; then
+    echo "clang++ could not be installed: fuzz targets skipped"
+    return 0
+  fi
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz
+  # Crash files land in the scratch folder; new inputs go to a scratch corpus, seeds are read only.
+  one() {
+    local target=$1 dict=$2; shift 2
+    mkdir -p "$scratch/$target"
+    (cd "$scratch" && "$root/build-fuzz/fuzz/$target" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 ${dict:+"-dict=$root/$dict"} "$scratch/$target" "$@")
+  }
+  one certificate_fuzz ""
+  one settings_fuzz fuzz/settings.dict "$root/fuzz/corpus/settings"
+  one cpuid_dump_fuzz fuzz/cpuid_dump.dict "$root/tests/data/cpuid"
+}
+
+for gate in "$@"; do
+  case "$gate" in
+    asan|tsan|fuzz) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz ..." >&2; exit 2 ;;
+  esac
+done
