@@ -364,7 +364,13 @@ void RegDocument::Set(std::string_view key, std::string_view name, const RegValu
         // After the section's last value line, before the blank lines that end it.
         auto last = std::find_if(section->items.rbegin(), section->items.rend(),
                                  [](const Item& item) { return item.kind != ItemKind::Other; });
-        auto at = section->items.insert(last.base(), Item{});
+        auto where = last.base();
+        // A file cut off inside a hex list ends with a line that goes on; a line written after it
+        // would be read as more of that list, so the new value goes before it.
+        if (last != section->items.rend() && last->kind == ItemKind::Broken &&
+            TrimRight(last->lines.back().text).ends_with('\\'))
+            where = std::prev(where);
+        auto at = section->items.insert(where, Item{});
         target = &*at;
         target->name = std::string(name);
     }

@@ -208,6 +208,23 @@ TEST(RegDocumentTest, SettingValuesChangesOnlyTheirLines)
               "\r\n");
 }
 
+// A file cut off inside a hex list ends with a line that goes on: a value added after it would be
+// read as the rest of that list and lost.
+TEST(RegDocumentTest, AValueAddedToAFileCutOffInsideAHexListIsNotSwallowedByIt)
+{
+    for (const char* end : {"", "\n"}) {
+        SCOPED_TRACE(*end ? "with a last line end" : "without one");
+        const std::string cut = std::string("REGEDIT4\n\n[") + kKey + "]\n\"Kept\"=\"yes\"\n\"Big\"=hex:00,01,\\" + end;
+        RegDocument doc = RegDocument::Parse(cut);
+        doc.Set(kKey, "Added", Sz("new"));
+        const RegDocument again = RegDocument::Parse(doc.Serialize());
+        ASSERT_NE(again.Find(kKey, "Added"), nullptr) << doc.Serialize();
+        EXPECT_EQ(*again.Find(kKey, "Added"), Sz("new"));
+        ASSERT_NE(again.Find(kKey, "Kept"), nullptr);
+        EXPECT_EQ(*again.Find(kKey, "Kept"), Sz("yes"));
+    }
+}
+
 TEST(RegDocumentTest, ANewSectionGetsTheHeaderAndTheFilesLineEnds)
 {
     RegDocument empty;
