@@ -61,7 +61,9 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
                                   "--owner", "Lab B, rack 7", "--certifier-name", "Ada Byte", "--certifier-email",
                                   "ada@example.invalid", "--comments", "burn-in\nrack 7"},
                                  ShortAndFast());
-    ASSERT_EQ(run.status, 0) << run.err;
+    // The certificate follows the Certification tab's rules, which count no passes: a slow module
+    // short of a whole pass keeps the run from passing (3) but not from being certified.
+    ASSERT_EQ(run.status, test::EndedRunStatus(run)) << run.err;
     EXPECT_NE(run.err.find("Testing is finished"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("certificate written to " + file.string()), std::string::npos) << run.err;
     EXPECT_EQ(Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
