@@ -12,9 +12,9 @@ import unittest
 from contextlib import redirect_stdout
 
 SCRIPT = os.path.join(os.path.dirname(__file__), "..", "..", "deploy", "ansible", "fleet-summary.py")
-spec = importlib.util.spec_from_file_location("fleet_summary", SCRIPT)
-fleet_summary = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(fleet_summary)
+module_spec = importlib.util.spec_from_file_location("fleet_summary", SCRIPT)
+fleet_summary = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(fleet_summary)
 
 FULL_RESULTS = {
     "cpu": "AMD Ryzen 7 5800X 8-Core Processor  ",
