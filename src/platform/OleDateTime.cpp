@@ -101,12 +101,12 @@ bool OleDateTime::GetParts(Parts& parts) const
     return true;
 }
 
-std::string OleDateTime::Format(const char* format) const
+bool OleDateTime::GetTm(std::tm& tm) const
 {
     Parts parts;
-    if (!format || !GetParts(parts))
-        return {};
-    std::tm tm{};
+    if (!GetParts(parts))
+        return false;
+    tm = std::tm{};
     tm.tm_year = parts.year - 1900;
     tm.tm_mon = parts.month - 1;
     tm.tm_mday = parts.day;
@@ -116,6 +116,14 @@ std::string OleDateTime::Format(const char* format) const
     tm.tm_wday = parts.dayOfWeek;
     tm.tm_yday = parts.dayOfYear;
     tm.tm_isdst = -1;
+    return true;
+}
+
+std::string OleDateTime::Format(const char* format) const
+{
+    std::tm tm{};
+    if (!format || !GetTm(tm))
+        return {};
     if (*format == '\0')
         return {};
     for (std::size_t size = 128; size <= 65536; size *= 2) {

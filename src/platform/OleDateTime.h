@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace stovix {
@@ -37,6 +38,8 @@ public:
     };
     // The value broken down, rounded to the nearest second. False when not valid.
     bool GetParts(Parts& parts) const;
+    // The same as a C broken-down time, daylight saving left to the zone's rules (tm_isdst -1).
+    bool GetTm(std::tm& tm) const;
 
     // strftime formatting of the broken-down value ("%H:%M:%S" shows the time of day only).
     // Empty when not valid.

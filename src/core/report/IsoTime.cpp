@@ -31,17 +31,10 @@ std::string IsoLocalTime(std::int64_t secondsSince1970)
 
 std::string IsoLocalTime(const OleDateTime& local)
 {
-    OleDateTime::Parts parts;
-    if (!local.GetParts(parts))
-        return {};
+    // The zone's rules decide daylight saving, as for the wall clock the value was read from.
     std::tm tm{};
-    tm.tm_year = parts.year - 1900;
-    tm.tm_mon = parts.month - 1;
-    tm.tm_mday = parts.day;
-    tm.tm_hour = parts.hour;
-    tm.tm_min = parts.minute;
-    tm.tm_sec = parts.second;
-    tm.tm_isdst = -1;  // the zone's rules decide, as for the wall clock the value was read from
+    if (!local.GetTm(tm))
+        return {};
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1))
         return {};
