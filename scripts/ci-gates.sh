@@ -55,7 +55,7 @@ fuzz() {
     (cd "$scratch" && "$root/build-fuzz/fuzz/$target" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 ${dict:+"-dict=$root/$dict"} "$scratch/$target" "$@")
   }
-  one certificate_fuzz ""
+  one certificate_fuzz "" "$root/fuzz/corpus/certificate"
   one settings_fuzz fuzz/settings.dict "$root/fuzz/corpus/settings"
   one cpuid_dump_fuzz fuzz/cpuid_dump.dict "$root/tests/data/cpuid"
 }
