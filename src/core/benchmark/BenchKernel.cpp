@@ -67,7 +67,10 @@ std::int32_t RunBenchKernel(const BenchKernel& kernel, int precision,
     const std::unique_ptr<KernelClock> clock = environment.makeClock();
     const KernelProbe* probe = environment.probe;
 
-    KernelFrame frame;
+    // At the start of a page: where in a page the loop's counters fall changes how fast some
+    // processors forward a store to the next load (by half on one), and the stack's place in its
+    // page differs from run to run.
+    alignas(4096) KernelFrame frame;
     frame.n = plan.n;
     kernel.prepare(frame, environment.random ? environment.random : KernelRand);
     if (probe && probe->prepared)

@@ -6,7 +6,7 @@ namespace stovix {
 
 // Everything a kernel's timed loop works on. The loops keep every counter, accumulator, operand
 // and result here and read and write them in memory on every pass; a kernel call has one frame
-// on its own stack. Each kernel uses only its own part.
+// on its own stack, at the start of a page. Each kernel uses only its own part.
 struct alignas(16) KernelFrame {
     static constexpr int kRows = 1024;
     static constexpr int kColumns = 5;

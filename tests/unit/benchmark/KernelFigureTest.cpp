@@ -1,6 +1,7 @@
 #include "KernelTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <cstdint>
 #include <limits>
 
 namespace stovix {
@@ -79,9 +80,11 @@ TEST_P(KernelCallTest, TimesOnlyTheLoopAndReportsThePlannedWork)
 
     std::vector<std::string> journal;
     KernelProbe probe;
+    std::uintptr_t frameAddress = 1;
     probe.prepared = [&](KernelFrame& frame) {
         journal.push_back("prepared");
         frame.n = 3;
+        frameAddress = reinterpret_cast<std::uintptr_t>(&frame);
     };
     probe.finished = [&](const KernelFrame&) { journal.push_back("finished"); };
     KernelEnvironment environment = test::FakeEnvironment(20'000.0L, &journal);
@@ -90,6 +93,8 @@ TEST_P(KernelCallTest, TimesOnlyTheLoopAndReportsThePlannedWork)
     EXPECT_EQ(RunBenchKernel(kernel, GetParam().precision, environment), GetParam().figure);
     // One stopwatch per call, made before the preparation; started after it.
     EXPECT_EQ(journal, (std::vector<std::string>{"made", "prepared", "start", "stop", "finished"}));
+    // The frame starts a page wherever the stack is, so its place cannot change the figures.
+    EXPECT_EQ(frameAddress % 4096, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KernelCallTest,
