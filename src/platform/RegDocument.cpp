@@ -275,9 +275,10 @@ RegDocument RegDocument::Parse(std::string_view text)
                 if (StartsWithNoCase(TrimLeft(joined), "hex")) {
                     // A long list goes on over lines that end with a backslash. The value is
                     // cut in place: a copy per line would make a long value quadratic to read.
+                    // A section header is never more of the list: the list was cut off there.
                     while (TrimRight(joined).ends_with('\\')) {
                         joined.resize(TrimRight(joined).size() - 1);
-                        if (i >= lines.size()) {
+                        if (i >= lines.size() || Trim(lines[i].text).starts_with('[')) {
                             complete = false;
                             break;
                         }

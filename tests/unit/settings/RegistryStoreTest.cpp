@@ -208,21 +208,44 @@ TEST(RegDocumentTest, SettingValuesChangesOnlyTheirLines)
               "\r\n");
 }
 
-// A file cut off inside a hex list ends with a line that goes on: a value added after it would be
-// read as the rest of that list and lost.
+// A file cut off inside a hex list ends with a line that goes on: a value or a section added after
+// it would be read as the rest of that list and lost.
 TEST(RegDocumentTest, AValueAddedToAFileCutOffInsideAHexListIsNotSwallowedByIt)
 {
-    for (const char* end : {"", "\n"}) {
-        SCOPED_TRACE(*end ? "with a last line end" : "without one");
-        const std::string cut = std::string("REGEDIT4\n\n[") + kKey + "]\n\"Kept\"=\"yes\"\n\"Big\"=hex:00,01,\\" + end;
-        RegDocument doc = RegDocument::Parse(cut);
-        doc.Set(kKey, "Added", Sz("new"));
-        const RegDocument again = RegDocument::Parse(doc.Serialize());
-        ASSERT_NE(again.Find(kKey, "Added"), nullptr) << doc.Serialize();
-        EXPECT_EQ(*again.Find(kKey, "Added"), Sz("new"));
-        ASSERT_NE(again.Find(kKey, "Kept"), nullptr);
-        EXPECT_EQ(*again.Find(kKey, "Kept"), Sz("yes"));
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"in the value's own section",
+         std::string("REGEDIT4\n\n[") + kKey + "]\n\"Kept\"=\"yes\"\n\"Big\"=hex:00,01,\\"},
+        {"in another section", "REGEDIT4\n\n[Other]\n\"Big\"=hex:00,01,\\"},
+        {"before any section, with two backslashes", "\"\"=hex\\\\"},  // found by the settings fuzzer
+    };
+    for (const Case& c : cases) {
+        for (const char* end : {"", "\n"}) {
+            SCOPED_TRACE(std::string(c.what) + (*end ? ", with a last line end" : ", without one"));
+            RegDocument doc = RegDocument::Parse(c.file + end);
+            const std::optional<RegValue> kept = FindIn(doc, kKey, "Kept");
+            doc.Set(kKey, "Added", Sz("new"));
+            const RegDocument again = RegDocument::Parse(doc.Serialize());
+            ASSERT_NE(again.Find(kKey, "Added"), nullptr) << doc.Serialize();
+            EXPECT_EQ(*again.Find(kKey, "Added"), Sz("new"));
+            EXPECT_EQ(FindIn(again, kKey, "Kept"), kept);
+        }
     }
+}
+
+// A section header is never more of a list: a list cut off just before one leaves the header and
+// the values under it as they are.
+TEST(RegDocumentTest, AHexListCutOffBeforeASectionHeaderLeavesThatSectionWhole)
+{
+    const std::string text = "REGEDIT4\n\n[K1]\n\"Big\"=hex:00,01,\\\n[K2]\n\"A\"=\"a\"\n";
+    const RegDocument doc = RegDocument::Parse(text);
+    EXPECT_EQ(FindIn(doc, "K1", "Big"), std::nullopt);
+    EXPECT_EQ(FindIn(doc, "K2", "A"), Sz("a"));
+    EXPECT_EQ(FindIn(doc, "K1", "A"), std::nullopt);
+    EXPECT_EQ(doc.Serialize(), text);
 }
 
 TEST(RegDocumentTest, ANewSectionGetsTheHeaderAndTheFilesLineEnds)
