@@ -63,7 +63,7 @@ void FillTheStartUpRecord(benchmark::State& state)
     const DetectionHost host = LiveDetectionHost(NoEstimate);
     for (auto _ : state) {
         ProcessorInfo info;
-        FillProcessorInfo(info, host, LiveExecutionTests(), nullptr);
+        FillProcessorInfo(info, host, LiveExecutionProbes(), nullptr);
         benchmark::DoNotOptimize(info);
     }
 }

@@ -28,9 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<CpuidTable> table = dump->Table();
 
     const DetectionHost host = ReplayDetectionHost(*dump);
-    const ExecutionTests tests = ReplayExecutionTests(*dump);
+    const ExecutionProbes probes = ReplayExecutionProbes(*dump);
     ProcessorInfo info;
-    FillProcessorInfo(info, host, tests, {});
+    FillProcessorInfo(info, host, probes, {});
 
     ProcessorSet set;
     DetectProcessors(set, host);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   table->LeafCount() != entry->cpuid->LeafCount()))
         std::abort();
     std::uint32_t bits = 0;
-    GetFeatures(set, 0, bits, tests);
+    GetFeatures(set, 0, bits, probes);
     ReleaseProcessors(set);
     return 0;
 }

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 namespace stovix::cli {
 namespace {
@@ -36,49 +35,6 @@ constexpr SetView kSets[] = {
 const SetView& ViewOf(BenchSet set)
 {
     return kSets[static_cast<int>(set)];
-}
-
-// Each kernel's JSON key and the caption the tab shows on its left, in the order of kBenchKernels.
-struct KernelView {
-    const char* name;
-    const char* key;
-    const char* caption;
-};
-
-constexpr const char* kAdd = "Addition .............";
-constexpr const char* kSub = "Subtraction .......";
-constexpr const char* kMul = "Multiplication .....";
-constexpr const char* kDiv = "Division .............";
-
-constexpr std::array<KernelView, kBenchKernelCount> kKernels = {{
-    {"BenchIntAdd", "int_add", kAdd},     {"BenchIntSub", "int_sub", kSub},
-    {"BenchIntMul", "int_mul", kMul},     {"BenchIntDiv", "int_div", kDiv},
-    {"BenchFpAdd", "fp_add", kAdd},       {"BenchFpSub", "fp_sub", kSub},
-    {"BenchFpMul", "fp_mul", kMul},       {"BenchFpDiv", "fp_div", kDiv},
-    {"BenchMmxAdd", "mmx_add", kAdd},     {"BenchMmxSub", "mmx_sub", kSub},
-    {"BenchMmxMul", "mmx_mul", kMul},
-    {"BenchSseAdd", "sse_add", kAdd},     {"BenchSseSub", "sse_sub", kSub},
-    {"BenchSseMul", "sse_mul", kMul},     {"BenchSseDiv", "sse_div", kDiv},
-    {"Bench3DNowAdd", "3dnow_add", kAdd}, {"Bench3DNowSub", "3dnow_sub", kSub},
-    {"Bench3DNowMul", "3dnow_mul", kMul}, {"Bench3DNowDiv", "3dnow_div", kDiv},
-    {"BenchMemRead", "mem_read", "Read ................."},
-    {"BenchMemWrite", "mem_write", "Write ................."},
-    {"BenchMemCopy", "mem_copy", "Copy ................."},
-    {"BenchMemMove", "mem_move", "Move ................"},
-}};
-
-constexpr bool ViewsFollowTheKernels()
-{
-    for (std::size_t i = 0; i < kBenchKernels.size(); ++i)
-        if (std::string_view(kKernels[i].name) != kBenchKernels[i].name)
-            return false;
-    return true;
-}
-static_assert(ViewsFollowTheKernels());
-
-std::size_t IndexOf(const BenchKernel& kernel)
-{
-    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
 }
 
 using Figures = std::array<std::optional<std::int32_t>, kBenchKernelCount>;
@@ -114,7 +70,7 @@ void PrintJson(const Figures& figures, const Repeats& repeats, int processor, in
     JsonWriter json;
     json.BeginObject().Key("figures").BeginObject();
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        json.Key(kKernels[i].key);
+        json.Key(TextsOf(kBenchKernels[i]).key);
         if (figures[i])
             json.Int(*figures[i]);
         else
@@ -124,7 +80,7 @@ void PrintJson(const Figures& figures, const Repeats& repeats, int processor, in
     // How each figure came about: highest / lowest of its timed repeats, and how many there were.
     json.Key("spread").BeginObject();
     for (std::size_t i = 0; i < repeats.size(); ++i) {
-        json.Key(kKernels[i].key);
+        json.Key(TextsOf(kBenchKernels[i]).key);
         if (repeats[i] && repeats[i]->spread)
             json.Number(*repeats[i]->spread, 4);
         else
@@ -132,7 +88,7 @@ void PrintJson(const Figures& figures, const Repeats& repeats, int processor, in
     }
     json.EndObject().Key("repeats").BeginObject();
     for (std::size_t i = 0; i < repeats.size(); ++i) {
-        json.Key(kKernels[i].key);
+        json.Key(TextsOf(kBenchKernels[i]).key);
         if (repeats[i])
             json.Int(repeats[i]->repeats);
         else
@@ -158,9 +114,10 @@ void PrintText(const Figures& figures)
         if (i == 0 || kBenchKernels[i - 1].set != kernel.set)
             std::printf("%s%s\n", i == 0 ? "" : "\n", TextsOf(set.set).title);
         if (figures[i])
-            std::printf("  %-24s %10d %s\n", kKernels[i].caption, static_cast<int>(*figures[i]), TextsOf(set.set).unit);
+            std::printf("  %-24s %10d %s\n", TextsOf(kernel).caption, static_cast<int>(*figures[i]),
+                        TextsOf(set.set).unit);
         else
-            std::printf("  %-24s %10s (not run)\n", kKernels[i].caption, "-");
+            std::printf("  %-24s %10s (not run)\n", TextsOf(kernel).caption, "-");
     }
 }
 

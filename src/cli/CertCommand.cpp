@@ -10,6 +10,7 @@
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
+#include "core/report/CertificateRows.h"
 #include "core/report/IsoTime.h"
 #include "core/settings/CertificateKeySetting.h"
 
@@ -26,23 +27,6 @@ struct CertificateView {
     bool sameMachine = false;
     bool expired = false;
     std::string expiredNotice;
-};
-
-// The certificate window's captions, in its order.
-struct FieldRow {
-    const char* caption;
-    const std::string CCertData::* field;
-};
-
-constexpr FieldRow kRows[] = {
-    {"Certified with ..................", &CCertData::programName},
-    {"Registered to..................", &CCertData::ownerName},
-    {"Certified by.....................", &CCertData::certifierName},
-    {"Certifiers's e-mail ............", &CCertData::certifierEmail},
-    {"Certified at......................", &CCertData::issueDateText},
-    {"CPU ..............................", &CCertData::processorName},
-    {"Total Memory.................", &CCertData::totalMemory},
-    {"Opersating system..........", &CCertData::operatingSystem},
 };
 
 void PrintJson(const CertificateView& view)
@@ -69,7 +53,7 @@ void PrintJson(const CertificateView& view)
 
 void PrintText(const CertificateView& view)
 {
-    for (const FieldRow& row : kRows)
+    for (const CertificateRow& row : CertificateRows())
         std::printf("%-36s %s\n", row.caption, (view.certificate.*row.field).c_str());
 
     // The file keeps the comments with CR LF line ends.

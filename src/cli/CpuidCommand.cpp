@@ -6,6 +6,7 @@
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/ClockSpeed.h"
+#include "core/cpu/CpuidRows.h"
 #include "core/cpu/DumpReplay.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
@@ -31,7 +32,7 @@ struct CpuidView {
 CpuidView Identify(const std::optional<CpuidDump>& dump)
 {
     const DetectionHost host = dump ? ReplayDetectionHost(*dump) : LiveDetectionHost([] { return EstimateClockSpeed(); });
-    const ExecutionTests tests = dump ? ReplayExecutionTests(*dump) : LiveExecutionTests();
+    const ExecutionProbes probes = dump ? ReplayExecutionProbes(*dump) : LiveExecutionProbes();
     CpuidView view;
     SystemTextsSource systemTexts;
     if (!dump)
@@ -40,24 +41,10 @@ CpuidView Identify(const std::optional<CpuidDump>& dump)
             os = info.OperatingSystem();
             memory = info.TotalMemory();
         };
-    FillProcessorInfo(view.info, host, tests, systemTexts);
+    FillProcessorInfo(view.info, host, probes, systemTexts);
     view.clockKnown = !dump;
     return view;
 }
-
-struct CodeExecution {
-    const char* key;
-    const char* caption;
-    bool (*test)(std::uint32_t);
-};
-
-const CodeExecution kCodeExecution[] = {
-    {"pentium", "Will execute Pentium code  ..................", [](std::uint32_t b) { return Has(b, kPentiumCode); }},
-    {"pentium_ii", "Will execute Pentium II code ................", [](std::uint32_t b) { return Has(b, kPentiumIICode); }},
-    {"pentium_iii", "Will execute Pentium III code ...............", [](std::uint32_t b) { return Has(b, kPentiumIIICode); }},
-    {"pentium_4", "Will execute Pentium 4 code ................", WillExecutePentium4Code},
-    {"athlon", "Will execute Athlon/Athlon XP code ....", [](std::uint32_t b) { return Has(b, kAthlonCode); }},
-};
 
 // A cache's figures beside its texts; a size of 0 means there is no such cache.
 struct CacheNumbers {
@@ -124,8 +111,8 @@ void PrintJson(const CpuidView& view)
             .Key("set").Bool(Has(view.info.features, row.bit))
             .EndObject();
     json.EndArray().Key("code_execution").BeginObject();
-    for (const CodeExecution& c : kCodeExecution)
-        json.Key(c.key).Bool(c.test(view.info.features));
+    for (const CodeExecutionRow& row : CodeExecutionRows())
+        json.Key(row.key).Bool(row.holds(view.info.features));
     json.EndObject().EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
@@ -134,35 +121,26 @@ void PrintText(const CpuidView& view)
 {
     const ProcessorInfo& i = view.info;
     auto line = [](const char* caption, const std::string& value) { std::printf("%s %s\n", caption, value.c_str()); };
-    line("Total system processor(s)  ............................", std::to_string(i.totalProcessors));
-    line("Processor(s) available to Stovix ....", std::to_string(i.availableProcessors));
-    std::printf("Signature  ...................................... Family %d Model %d Stepping %d\n", i.family,
-                i.model, i.stepping);
-    line("CPU name  ....................................", i.processorName);
-    line("Manufacturer  ................................", LoadString(VendorNameId(i.vendor)));
-    line("Type  .............................................", LoadString(ProcessorTypeNameId(i.type)));
-    line("Family ID  .......................................", std::to_string(i.processorCode));
-    line("Serial number  ................................", i.serialNumber);
-    if (view.clockKnown) {
-        char clock[32];
-        std::snprintf(clock, sizeof clock, "%.2f MHz", static_cast<double>(i.clock));
-        line("Running clock speed(estimated)  ...", clock);
-    } else {
-        line("Running clock speed(estimated)  ...", "(not measured for a recorded processor)");
+    for (const CpuidRow& row : CpuidCountRows())
+        line(row.caption, row.value(i));
+    std::printf("%s Family %d Model %d Stepping %d\n", kCpuidSignatureCaption, i.family, i.model, i.stepping);
+    for (const CpuidRow& row : CpuidProcessorRows()) {
+        if (row.id == kCpuidClockId && !view.clockKnown)
+            line(row.caption, "(not measured for a recorded processor)");
+        else
+            line(row.caption, row.value(i));
     }
-    std::printf("\nCache                            %-12s %-14s %s\n", "Size", "Associativity", "Line size");
-    const std::pair<const char*, std::size_t> caches[] = {{"Level 1 Data cache: ............", cache_text::kL1DataSize},
-                                                          {"Level 1 Instructions cache: ..", cache_text::kL1InstructionSize},
-                                                          {"Level 2 cache: .....................", cache_text::kL2Size}};
-    for (const auto& [caption, first] : caches)
-        std::printf("%-32s %-12s %-14s %s\n", caption, i.cacheTexts[first].c_str(), i.cacheTexts[first + 1].c_str(),
-                    i.cacheTexts[first + 2].c_str());
+    std::printf("\nCache                            %-12s %-14s %s\n", kCpuidCacheHeadings[0], kCpuidCacheHeadings[1],
+                kCpuidCacheHeadings[2]);
+    for (const CpuidCacheRow& cache : CpuidCacheRows())
+        std::printf("%-32s %-12s %-14s %s\n", cache.caption, i.cacheTexts[cache.firstText].c_str(),
+                    i.cacheTexts[cache.firstText + 1].c_str(), i.cacheTexts[cache.firstText + 2].c_str());
     std::printf("\nFeature flags...\n");
     for (const FeatureFlagRow& row : FeatureFlagRows())
         std::printf("  %-44s %s\n", FeatureFlagLabel(row).c_str(), FeatureFlagValue(Has(view.info.features, row.bit)));
     std::printf("\nCode execution:\n");
-    for (const CodeExecution& c : kCodeExecution)
-        std::printf("  %s %s\n", c.caption, c.test(view.info.features) ? "YES" : "NO");
+    for (const CodeExecutionRow& row : CodeExecutionRows())
+        std::printf("  %s %s\n", row.caption, FeatureFlagValue(row.holds(view.info.features)));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/strings/StringIds.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -79,30 +80,10 @@ constexpr const BenchKernel* FindBenchKernel(std::string_view name)
     return nullptr;
 }
 
-// Each kernel by its own name, with the system's stopwatch and generator; `precision` is the
-// Precision setting.
-std::int32_t BenchIntAdd(int precision);
-std::int32_t BenchIntSub(int precision);
-std::int32_t BenchIntMul(int precision);
-std::int32_t BenchIntDiv(int precision);
-std::int32_t BenchFpAdd(int precision);
-std::int32_t BenchFpSub(int precision);
-std::int32_t BenchFpMul(int precision);
-std::int32_t BenchFpDiv(int precision);
-std::int32_t BenchMmxAdd(int precision);
-std::int32_t BenchMmxSub(int precision);
-std::int32_t BenchMmxMul(int precision);
-std::int32_t BenchSseAdd(int precision);
-std::int32_t BenchSseSub(int precision);
-std::int32_t BenchSseMul(int precision);
-std::int32_t BenchSseDiv(int precision);
-std::int32_t Bench3DNowAdd(int precision);
-std::int32_t Bench3DNowSub(int precision);
-std::int32_t Bench3DNowMul(int precision);
-std::int32_t Bench3DNowDiv(int precision);
-std::int32_t BenchMemRead(int precision);
-std::int32_t BenchMemWrite(int precision);
-std::int32_t BenchMemCopy(int precision);
-std::int32_t BenchMemMove(int precision);
+// The place of `kernel`, a row of kBenchKernels, in the table.
+inline std::size_t IndexOf(const BenchKernel& kernel)
+{
+    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
+}
 
 }  // namespace stovix

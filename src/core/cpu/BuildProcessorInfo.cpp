@@ -19,7 +19,7 @@ namespace {
 
 constexpr unsigned kFirst = 0;
 
-void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionTests& tests)
+void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionProbes& probes)
 {
     std::uint32_t total = 0;
     std::uint32_t available = 0;
@@ -29,8 +29,8 @@ void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionT
     }
     GetSignature(set, kFirst, info.family, info.model, info.stepping, info.type);
     GetVendor(set, kFirst, info.vendor);
-    GetProcessorName(set, kFirst, info.processorName, tests);
-    GetProcessorCode(set, kFirst, info.processorCode, tests);
+    GetProcessorName(set, kFirst, info.processorName, probes);
+    GetProcessorCode(set, kFirst, info.processorCode, probes);
     GetClockSpeed(set, kFirst, info.clock);
     if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid)
         info.invariantTsc = HasInvariantTsc(*entry->cpuid);
@@ -38,22 +38,22 @@ void FillIdentity(ProcessorInfo& info, const ProcessorSet& set, const ExecutionT
 
 }  // namespace
 
-void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionTests& tests,
+void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionProbes& probes,
                        const SystemTextsSource& systemTexts)
 {
     LogComment(ids::kDetectingProcessors);
     ProcessorSet set;
     DetectProcessors(set, host);
-    FillIdentity(info, set, tests);
+    FillIdentity(info, set, probes);
 
     std::uint32_t features = 0;
-    GetFeatures(set, kFirst, features, tests);
+    GetFeatures(set, kFirst, features, probes);
     info.features = features;
     if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid)
         info.signature = entry->cpuid->Leaf(1).eax;
     if (feature::Has(features, feature::kSerialNumber)) {
         std::string serial;
-        info.serialNumber = GetProcessorSerial(set, kFirst, serial, tests) ? serial : std::string();
+        info.serialNumber = GetProcessorSerial(set, kFirst, serial, probes) ? serial : std::string();
     } else {
         info.serialNumber = LoadString(ids::kNotAvailable);
     }
@@ -64,7 +64,7 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
     LogComment(ids::kReadingCacheInfo);
     if (feature::Has(features, feature::kCacheInfo)) {
         CacheInfo caches;
-        GetCacheInfo(set, kFirst, caches, tests);  // a failure leaves the record all zero
+        GetCacheInfo(set, kFirst, caches, probes);  // a failure leaves the record all zero
         info.cacheTexts = FormatCacheTexts(caches);
         info.caches = caches;
     }
@@ -88,7 +88,7 @@ ProcessorInfoSources MachineInfoSources()
 
 void BuildProcessorInfo(const ProcessorInfoSources& sources)
 {
-    FillProcessorInfo(TheProcessorInfo(), LiveDetectionHost(sources.estimateClock), LiveExecutionTests(),
+    FillProcessorInfo(TheProcessorInfo(), LiveDetectionHost(sources.estimateClock), LiveExecutionProbes(),
                       sources.systemTexts);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/cpu/DetectionHost.h"
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorInfo.h"
 
 #include <functional>
@@ -25,7 +25,7 @@ struct ProcessorInfoSources {
 // on the first available processor, logs "Reading cache(s) informations", fills the cache texts
 // when cache information is available, then the system texts. A field whose query fails keeps
 // the value it had.
-void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionTests& tests,
+void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionProbes& probes,
                        const SystemTextsSource& systemTexts);
 
 // This machine's: EstimateClockSpeed, and the texts of SysInfo.

@@ -85,12 +85,12 @@ bool DecodeProcessorCaches(const CpuidTable& table, int vendor, CacheInfo& info)
     return decoded;
 }
 
-bool GetCacheInfo(const ProcessorSet& set, unsigned index, CacheInfo& info, const ExecutionTests& tests)
+bool GetCacheInfo(const ProcessorSet& set, unsigned index, CacheInfo& info, const ExecutionProbes& probes)
 {
     info = {};
     std::uint32_t bits = 0;
     int vendor = 0;
-    if (!GetFeatures(set, index, bits, tests) || !feature::Has(bits, feature::kCacheInfo) ||
+    if (!GetFeatures(set, index, bits, probes) || !feature::Has(bits, feature::kCacheInfo) ||
         !GetVendor(set, index, vendor))
         return false;
     const CpuidTable* table = set.Table(index);

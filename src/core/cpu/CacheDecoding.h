@@ -2,7 +2,7 @@
 
 #include "core/cpu/CacheInfo.h"
 #include "core/cpu/CpuidTable.h"
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 namespace stovix {
@@ -22,6 +22,6 @@ bool DecodeProcessorCaches(const CpuidTable& table, int vendor, CacheInfo& info)
 // every query, when the feature word fails or lacks "cache info available" (bit 2), when the
 // vendor query fails, or when decoding finds no record.
 bool GetCacheInfo(const ProcessorSet& set, unsigned index, CacheInfo& info,
-                  const ExecutionTests& tests = LiveExecutionTests());
+                  const ExecutionProbes& probes = LiveExecutionProbes());
 
 }  // namespace stovix

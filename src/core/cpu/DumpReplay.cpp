@@ -28,7 +28,7 @@ DetectionHost ReplayDetectionHost(const CpuidDump& dump)
     return host;
 }
 
-ExecutionTests ReplayExecutionTests(const CpuidDump& dump)
+ExecutionProbes ReplayExecutionProbes(const CpuidDump& dump)
 {
     const bool tsc = Leaf1EdxBit(dump, 4);
     const bool sse = Leaf1EdxBit(dump, 25);

@@ -2,7 +2,7 @@
 
 #include "core/cpu/CpuidDump.h"
 #include "core/cpu/DetectionHost.h"
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 
 namespace stovix {
 
@@ -10,8 +10,8 @@ namespace stovix {
 // later by the flags test, no clock estimate (the clock reads as absent).
 DetectionHost ReplayDetectionHost(const CpuidDump& dump);
 
-// The execution tests of a recorded processor: an instruction runs where the recording's feature
+// The execution probes of a recorded processor: an instruction runs where the recording's feature
 // bits allow it (RDTSC with TSC, ADDPS and the SIMD exception with SSE, the x87 probe with FPU).
-ExecutionTests ReplayExecutionTests(const CpuidDump& dump);
+ExecutionProbes ReplayExecutionProbes(const CpuidDump& dump);
 
 }  // namespace stovix

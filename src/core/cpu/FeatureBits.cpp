@@ -54,7 +54,7 @@ bool AllOf(std::uint32_t bits, std::initializer_list<int> wanted)
     return true;
 }
 
-std::uint32_t StandardStep(const CpuidTable& table, const ExecutionTests& tests)
+std::uint32_t StandardStep(const CpuidTable& table, const ExecutionProbes& probes)
 {
     std::uint32_t bits = Bit(feature::kCpuid);
     if (table.HighestStandardLeaf() >= 2)
@@ -64,7 +64,7 @@ std::uint32_t StandardStep(const CpuidTable& table, const ExecutionTests& tests)
         if (edx & Bit(row.edxBit))
             bits |= Bit(row.featureBit);
 
-    if (feature::Has(bits, feature::kRdtsc) && !tests.rdtsc())
+    if (feature::Has(bits, feature::kRdtsc) && !probes.rdtsc())
         bits &= ~Bit(feature::kRdtsc);
 
     // Early Pentium Pro steppings report SYSENTER/SYSEXIT without having them.
@@ -93,11 +93,11 @@ std::uint32_t ExtendedStep(const CpuidTable& table)
     return bits;
 }
 
-std::uint32_t SseStep(std::uint32_t bits, const CpuidTable& table, const ExecutionTests& tests)
+std::uint32_t SseStep(std::uint32_t bits, const CpuidTable& table, const ExecutionProbes& probes)
 {
-    if ((table.Leaf(1).edx & Bit(kFxsaveEdxBit)) && tests.addps())
+    if ((table.Leaf(1).edx & Bit(kFxsaveEdxBit)) && probes.addps())
         bits |= Bit(feature::kSseEnabled);
-    if (tests.simdException())
+    if (probes.simdException())
         bits |= Bit(feature::kSimdExceptions);
     if (AllOf(bits, {feature::kPentiumIICode, feature::kSse, feature::kSseEnabled}))
         bits |= Bit(feature::kPentiumIIICode);
@@ -106,11 +106,11 @@ std::uint32_t SseStep(std::uint32_t bits, const CpuidTable& table, const Executi
 
 }  // namespace
 
-std::uint32_t ComputeFeatureBits(const ProcessorEntry& entry, const ExecutionTests& tests)
+std::uint32_t ComputeFeatureBits(const ProcessorEntry& entry, const ExecutionProbes& probes)
 {
     std::uint32_t bits = 0;
     if (!entry.hasCpuid || !entry.cpuid) {
-        if (tests.x87()) {
+        if (probes.x87()) {
             bits |= Bit(feature::kFpu);
             if (entry.flagTestFamily == 4)
                 bits |= Bit(feature::kPentiumCode);
@@ -118,20 +118,20 @@ std::uint32_t ComputeFeatureBits(const ProcessorEntry& entry, const ExecutionTes
         return bits;
     }
     const CpuidTable& table = *entry.cpuid;
-    bits |= StandardStep(table, tests);
+    bits |= StandardStep(table, probes);
     if (table.HighestExtendedLeaf() != 0)
         bits |= ExtendedStep(table);
     if (feature::Has(bits, feature::kSse))
-        bits = SseStep(bits, table, tests);
+        bits = SseStep(bits, table, probes);
     return bits;
 }
 
-bool GetFeatures(const ProcessorSet& set, unsigned index, std::uint32_t& bits, const ExecutionTests& tests)
+bool GetFeatures(const ProcessorSet& set, unsigned index, std::uint32_t& bits, const ExecutionProbes& probes)
 {
     const ProcessorEntry* entry = set.Entry(index);
     if (!entry)
         return false;
-    bits = ComputeFeatureBits(*entry, tests);
+    bits = ComputeFeatureBits(*entry, probes);
     return true;
 }
 

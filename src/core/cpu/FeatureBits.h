@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 #include <cstdint>
@@ -52,13 +52,13 @@ constexpr bool WillExecutePentium4Code(std::uint32_t bits)
 }
 }  // namespace feature
 
-// The feature word of a probed processor: from its CPUID table and the execution tests (RDTSC
+// The feature word of a probed processor: from its CPUID table and the execution probes (RDTSC
 // only when the counter is reported, ADDPS when SSE and FXSAVE are, the SIMD exception test when
 // SSE is), or without CPUID from the x87 probe and the flag-test family.
-std::uint32_t ComputeFeatureBits(const ProcessorEntry& entry, const ExecutionTests& tests);
+std::uint32_t ComputeFeatureBits(const ProcessorEntry& entry, const ExecutionProbes& probes);
 
-// The feature word of an available processor; the execution tests run on the calling thread.
+// The feature word of an available processor; the execution probes run on the calling thread.
 bool GetFeatures(const ProcessorSet& set, unsigned index, std::uint32_t& bits,
-                 const ExecutionTests& tests = LiveExecutionTests());
+                 const ExecutionProbes& probes = LiveExecutionProbes());
 
 }  // namespace stovix

@@ -36,6 +36,17 @@ constexpr FeatureFlagRow kRows[] = {
     {kSimdExceptions, "SIMD Exception OS support", 55, "simd_exceptions_os_support"},
 };
 
+constexpr CodeExecutionRow kCodeExecution[] = {
+    {1025, "Will execute Pentium code  ..................", "pentium",
+     [](std::uint32_t b) { return Has(b, kPentiumCode); }},
+    {1026, "Will execute Pentium II code ................", "pentium_ii",
+     [](std::uint32_t b) { return Has(b, kPentiumIICode); }},
+    {1027, "Will execute Pentium III code ...............", "pentium_iii",
+     [](std::uint32_t b) { return Has(b, kPentiumIIICode); }},
+    {1028, "Will execute Pentium 4 code ................", "pentium_4", WillExecutePentium4Code},
+    {1029, "Will execute Athlon/Athlon XP code ....", "athlon", [](std::uint32_t b) { return Has(b, kAthlonCode); }},
+};
+
 }  // namespace
 
 std::span<const FeatureFlagRow> FeatureFlagRows()
@@ -51,6 +62,11 @@ std::string FeatureFlagLabel(const FeatureFlagRow& row)
 const char* FeatureFlagValue(bool set)
 {
     return set ? "YES" : "NO";
+}
+
+std::span<const CodeExecutionRow> CodeExecutionRows()
+{
+    return kCodeExecution;
 }
 
 }  // namespace stovix

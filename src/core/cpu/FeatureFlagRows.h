@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -21,5 +22,17 @@ std::string FeatureFlagLabel(const FeatureFlagRow& row);
 
 // "YES" or "NO".
 const char* FeatureFlagValue(bool set);
+
+// One verdict of the Feature flags dialog's "Code execution:" box: whether the feature word lets
+// that code run. `id` is its value label's control id, `key` names it for scripts.
+struct CodeExecutionRow {
+    int id = 0;
+    const char* caption = "";
+    const char* key = "";
+    bool (*holds)(std::uint32_t bits) = nullptr;
+};
+
+// The five verdicts in display order.
+std::span<const CodeExecutionRow> CodeExecutionRows();
 
 }  // namespace stovix

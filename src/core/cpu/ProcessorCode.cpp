@@ -78,7 +78,7 @@ int FallbackProcessorCode(int vendorCode)
     }
 }
 
-bool GetProcessorCode(const ProcessorSet& set, unsigned index, int& code, const ExecutionTests& tests)
+bool GetProcessorCode(const ProcessorSet& set, unsigned index, int& code, const ExecutionProbes& probes)
 {
     const ProcessorEntry* entry = set.Entry(index);
     if (!entry)
@@ -100,7 +100,7 @@ bool GetProcessorCode(const ProcessorSet& set, unsigned index, int& code, const 
     const auto l2Size = [&]() -> std::optional<std::uint32_t> {
         if (!l2) {
             CacheInfo info;
-            l2 = GetCacheInfo(set, index, info, tests) ? std::optional<std::uint32_t>(info.l2Size) : std::nullopt;
+            l2 = GetCacheInfo(set, index, info, probes) ? std::optional<std::uint32_t>(info.l2Size) : std::nullopt;
         }
         return *l2;
     };

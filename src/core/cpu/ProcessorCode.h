@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 #include <cstdint>
@@ -38,6 +38,6 @@ int FallbackProcessorCode(int vendor);
 // The processor code of an available processor. Without CPUID: its flag-test family (3 or 4), or
 // 399 when the vendor hint says Cyrix. With CPUID: the first matching row of its vendor's table.
 bool GetProcessorCode(const ProcessorSet& set, unsigned index, int& code,
-                      const ExecutionTests& tests = LiveExecutionTests());
+                      const ExecutionProbes& probes = LiveExecutionProbes());
 
 }  // namespace stovix

@@ -80,14 +80,14 @@ std::string BrandString(const CpuidTable& table)
     return bytes.substr(0, bytes.find('\0'));
 }
 
-bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name, const ExecutionTests& tests)
+bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name, const ExecutionProbes& probes)
 {
     std::uint32_t features = 0;
     int family = 0;
     int model = 0;
     int stepping = 0;
     int type = 0;
-    if (!GetFeatures(set, index, features, tests) || !GetSignature(set, index, family, model, stepping, type))
+    if (!GetFeatures(set, index, features, probes) || !GetSignature(set, index, family, model, stepping, type))
         return false;
     const CpuidTable& table = *set.Table(index);
     if (feature::Has(features, feature::kCpuid) && table.HighestExtendedLeaf() >= 0x80000004) {
@@ -98,7 +98,7 @@ bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name
         return true;
     }
     int code = -1;
-    GetProcessorCode(set, index, code, tests);
+    GetProcessorCode(set, index, code, probes);
     name = ProcessorNameForCode(code, features);
     if (type == kOverdriveType)
         name += " Overdrive";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 #include <cstdint>
@@ -29,6 +29,6 @@ std::string BrandString(const CpuidTable& table);
 // has one (highest extended leaf 0x80000004 or more), else the table name of its processor code, with " Overdrive" for
 // processor type 1. Fails for a processor without CPUID.
 bool GetProcessorName(const ProcessorSet& set, unsigned index, std::string& name,
-                      const ExecutionTests& tests = LiveExecutionTests());
+                      const ExecutionProbes& probes = LiveExecutionProbes());
 
 }  // namespace stovix

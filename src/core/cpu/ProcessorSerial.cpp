@@ -14,10 +14,10 @@ std::string FormatProcessorSerial(std::uint32_t high, std::uint32_t middle, std:
     return text;
 }
 
-bool GetProcessorSerial(const ProcessorSet& set, unsigned index, std::string& serial, const ExecutionTests& tests)
+bool GetProcessorSerial(const ProcessorSet& set, unsigned index, std::string& serial, const ExecutionProbes& probes)
 {
     std::uint32_t features = 0;
-    if (!GetFeatures(set, index, features, tests) || !feature::Has(features, feature::kSerialNumber))
+    if (!GetFeatures(set, index, features, probes) || !feature::Has(features, feature::kSerialNumber))
         return false;
     const CpuidTable* table = set.Table(index);
     if (!table || table->HighestStandardLeaf() < 3)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 #include <cstdint>
@@ -15,6 +15,6 @@ std::string FormatProcessorSerial(std::uint32_t high, std::uint32_t middle, std:
 // The processor serial number from leaf 1 EAX, leaf 3 EDX and leaf 3 ECX. Fails also without
 // the serial-number feature (bit 23) or below leaf 3.
 bool GetProcessorSerial(const ProcessorSet& set, unsigned index, std::string& serial,
-                        const ExecutionTests& tests = LiveExecutionTests());
+                        const ExecutionProbes& probes = LiveExecutionProbes());
 
 }  // namespace stovix

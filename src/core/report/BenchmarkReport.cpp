@@ -1,39 +1,16 @@
 #include "core/report/BenchmarkReport.h"
 
 #include "core/benchmark/BenchmarkRunner.h"
+#include "core/report/BenchmarkTexts.h"
 #include "core/settings/AppSettings.h"
 
 #include <cstddef>
 
 namespace stovix {
-namespace {
-
-// In the order of kBenchKernels; the spelling is the printed one.
-constexpr std::array<const char*, kBenchKernelCount> kLabels = {
-    "Integer Addition: ",        "Integer Subtraction: ",
-    "Integer Multiplcation: ",   "Integer Division: ",
-    "Floating-point Addition: ", "Floating-point Subtraction: ",
-    "Floating-point Multiplication: ", "Floating-point Division: ",
-    "MMX Addition: ",            "MMX Subtraction: ",
-    "MMX Multiplication: ",
-    "SSE Addition: ",            "SSE Subtraction: ",
-    "SSE Multiplication: ",      "SSE Division: ",
-    "3DNow! Addition: ",         "3DNow! Subtraction: ",
-    "3DNow! Multiplication: ",   "3DNow! Division: ",
-    "Memory Read: ",             "Memory Write: ",
-    "Memory Copy: ",             "Memory Move: ",
-};
-
-std::size_t IndexOf(const BenchKernel& kernel)
-{
-    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
-}
-
-}  // namespace
 
 const char* BenchmarkReportLabel(const BenchKernel& kernel)
 {
-    return kLabels[IndexOf(kernel)];
+    return TextsOf(kernel).reportLabel;
 }
 
 const char* BenchmarkReportUnit(const BenchKernel& kernel)

@@ -1,6 +1,7 @@
 #include "core/report/CertificateReport.h"
 
 #include "core/certificate/CertData.h"
+#include "core/report/CertificateRows.h"
 #include "core/settings/AppSettings.h"
 
 namespace stovix {
@@ -9,14 +10,8 @@ Report CertificateReport(const CCertData& certificate, std::int64_t printedAt, c
 {
     Report report;
     report.title = AppSettings::kProgramName;
-    report.Field("Certified with ", certificate.programName)
-        .Field("Registered to ", certificate.ownerName)
-        .Field("Certified by ", certificate.certifierName)
-        .Field("Certifiers e-mail ", certificate.certifierEmail)
-        .Field("Certified at ", certificate.issueDateText)
-        .Field("CPU ", certificate.processorName)
-        .Field("Total Memory ", certificate.totalMemory)
-        .Field("Operating System ", certificate.operatingSystem);
+    for (const CertificateRow& row : CertificateRows())
+        report.Field(row.reportCaption, certificate.*row.field);
     if (!expiredNotice.empty())
         report.Text(expiredNotice);
     report.Blank().Blank().Rule();

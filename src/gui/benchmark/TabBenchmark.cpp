@@ -41,21 +41,6 @@ constexpr int kGroupWidth = 147;
 constexpr int kFirstRow = 11;
 constexpr int kRowStep = 11;
 
-// The caption on the left of a field, by its place in the group.
-const char* Caption(BenchSet set, int row)
-{
-    static constexpr const char* kArithmetic[] = {"Addition .............", "Subtraction .......",
-                                                  "Multiplication .....", "Division ............."};
-    static constexpr const char* kMemory[] = {"Read .................", "Write .................",
-                                              "Copy .................", "Move ................"};
-    return set == BenchSet::Memory ? kMemory[row] : kArithmetic[row];
-}
-
-std::size_t IndexOf(const BenchKernel& kernel)
-{
-    return static_cast<std::size_t>(&kernel - kBenchKernels.data());
-}
-
 }  // namespace
 
 CTabBenchmark::CTabBenchmark(QWidget* parent) : QWidget(parent)
@@ -93,7 +78,7 @@ void CTabBenchmark::CreateControls()
             if (kernel.set != group.set)
                 continue;
             const int y = group.y + kFirstRow + rows * kRowStep;
-            auto* caption = new QLabel(QString::fromLatin1(Caption(group.set, rows)), this);
+            auto* caption = new QLabel(QString::fromLatin1(TextsOf(kernel).caption), this);
             units.Place(caption, group.x + 5, y + 1, 54, 8);
             auto* field = new CLabel(QString(), this);
             SetControlId(field, kernel.controlId);

@@ -6,6 +6,7 @@
 #include "core/log/EventLog.h"
 #include "core/log/TraceComment.h"
 #include "core/report/CertificateReport.h"
+#include "core/report/CertificateRows.h"
 #include "core/strings/StringTable.h"
 #include "gui/certificate/IssueCertificate.h"
 #include "gui/kit/DialogUnits.h"
@@ -39,35 +40,6 @@ void LogFreeText(EventLog& log, std::string text)
     log.AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, std::move(text)));
 }
 
-struct ValueRow {
-    int id;
-    const char* caption;
-};
-
-// In the window's order, top to bottom.
-constexpr ValueRow kRows[] = {
-    {1060, "Certified with .................."}, {1064, "Registered to.................."},
-    {1062, "Certified by....................."}, {1063, "Certifiers's e-mail ............"},
-    {1066, "Certified at......................"}, {1061, "CPU .............................."},
-    {1068, "Total Memory................."},    {1067, "Opersating system.........."},
-};
-
-// The field of the certificate each value label shows.
-std::string FieldOf(const CCertData& certificate, int id)
-{
-    switch (id) {
-    case 1060: return certificate.programName;
-    case 1064: return certificate.ownerName;
-    case 1062: return certificate.certifierName;
-    case 1063: return certificate.certifierEmail;
-    case 1066: return certificate.issueDateText;
-    case 1061: return certificate.processorName;
-    case 1068: return certificate.totalMemory;
-    case 1067: return certificate.operatingSystem;
-    default: return {};
-    }
-}
-
 QString CommentsForEdit(const std::string& comments)
 {
     QString text = QString::fromStdString(comments);
@@ -92,15 +64,12 @@ CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
     const DialogUnits units(font());
 
     int y = 7;
-    for (const ValueRow& row : kRows) {
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        const CertificateRow& row = CertificateRows()[i];
         units.Place(new QLabel(QString::fromLatin1(row.caption), this), 7, y + 2, 90, 8);
-        auto* value = new CLabel(QStringLiteral("N/A"), this);
-        SetControlId(value, row.id);
-        units.Place(value, 98, y, 195, 11);
-        for (std::size_t i = 0; i < kValueIds.size(); ++i) {
-            if (kValueIds[i] == row.id)
-                m_values[i] = value;
-        }
+        m_values[i] = new CLabel(QStringLiteral("N/A"), this);
+        SetControlId(m_values[i], row.id);
+        units.Place(m_values[i], 98, y, 195, 11);
         y += 13;
     }
 
@@ -198,7 +167,7 @@ void CCertificationDialog::ShowCertificate()
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         CLabel* value = m_values[i];
         value->SetValueLook().SetBkColor(QColor(255, 255, 240));
-        const QString text = QString::fromStdString(FieldOf(m_certificate, kValueIds[i]));
+        const QString text = QString::fromStdString(m_certificate.*CertificateRows()[i].field);
         value->setText(text);  // elided with the whole text as tooltip when too wide
     }
     m_comments->setPlainText(CommentsForEdit(m_certificate.comments));

@@ -25,26 +25,6 @@ const QColor kValueBackground(255, 255, 240);
 constexpr int kListId = 1024;
 constexpr int kImageSize = 16;
 
-// The verdicts: value label id, caption, and whether the word lets that code run.
-struct Verdict {
-    int id;
-    const char* caption;
-    bool (*holds)(std::uint32_t bits);
-};
-
-const Verdict kVerdicts[] = {
-    {1025, "Will execute Pentium code  ..................",
-     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumCode); }},
-    {1026, "Will execute Pentium II code ................",
-     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumIICode); }},
-    {1027, "Will execute Pentium III code ...............",
-     [](std::uint32_t b) { return feature::Has(b, feature::kPentiumIIICode); }},
-    {1028, "Will execute Pentium 4 code ................",
-     [](std::uint32_t b) { return feature::WillExecutePentium4Code(b); }},
-    {1029, "Will execute Athlon/Athlon XP code ....",
-     [](std::uint32_t b) { return feature::Has(b, feature::kAthlonCode); }},
-};
-
 // The list images, cut from one strip of 16-pixel images: 0 for a clear bit, 1 for a set one.
 std::array<QIcon, 2> ListImages()
 {
@@ -99,7 +79,7 @@ CFeatureFlags::CFeatureFlags(QWidget* parent, FeatureSource source) : QDialog(pa
     auto* box = new QGroupBox(QStringLiteral("Code execution:"), this);
     units.Place(box, 7, 147, 182, 73);
     int y = 159;
-    for (const Verdict& verdict : kVerdicts) {
+    for (const CodeExecutionRow& verdict : CodeExecutionRows()) {
         auto* caption = new QLabel(QString::fromLatin1(verdict.caption), this);
         units.Place(caption, 14, y + 1, 130, 8);
         auto* value = new CLabel(QString(), this);
@@ -153,7 +133,7 @@ void CFeatureFlags::Fill(std::uint32_t bits)
         item->setText(1, QString::fromLatin1(FeatureFlagValue(set)));
         item->setTextAlignment(1, Qt::AlignCenter);
     }
-    for (const Verdict& verdict : kVerdicts)
+    for (const CodeExecutionRow& verdict : CodeExecutionRows())
         VerdictLabel(verdict.id)->setText(QString::fromLatin1(FeatureFlagValue(verdict.holds(bits))));
     unsetCursor();
     m_filled = true;

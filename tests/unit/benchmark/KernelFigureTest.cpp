@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KernelCallTest,
 TEST(BenchKernels, TheSystemStopwatchGivesAPositiveFigure)
 {
     // 51,200,000 byte reads; only that the pieces fit together, not how fast they are.
-    EXPECT_GT(BenchMemRead(1), 0);
+    EXPECT_GT(RunBenchKernel(*FindBenchKernel("BenchMemRead"), 1), 0);
 }
 
 }  // namespace

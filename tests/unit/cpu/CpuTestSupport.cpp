@@ -49,7 +49,7 @@ ProcessorSet SetWithoutCpuid(std::uint32_t flagTestFamily, std::int32_t vendorHi
     return set;
 }
 
-ExecutionTests Fixed(Verdicts verdicts)
+ExecutionProbes Fixed(Verdicts verdicts)
 {
     return {[=] { return verdicts.rdtsc; }, [=] { return verdicts.addps; }, [=] { return verdicts.simdException; },
             [=] { return verdicts.x87; }};

@@ -2,7 +2,7 @@
 
 #include "core/cpu/CpuidDump.h"
 #include "core/cpu/DetectionHost.h"
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 #include "core/cpu/ProcessorSet.h"
 
 #include <functional>
@@ -25,14 +25,14 @@ ProcessorSet SetOf(const std::string& dumpName, float clock = 100.0f);
 // A valid one-processor set whose processor has no CPUID.
 ProcessorSet SetWithoutCpuid(std::uint32_t flagTestFamily, std::int32_t vendorHint);
 
-// Fixed verdicts for the execution tests.
+// Fixed verdicts for the execution probes.
 struct Verdicts {
     bool rdtsc = true;
     bool addps = true;
     bool simdException = true;
     bool x87 = true;
 };
-ExecutionTests Fixed(Verdicts verdicts = {});
+ExecutionProbes Fixed(Verdicts verdicts = {});
 
 // Replaces the registers of one leaf.
 void SetLeaf(CpuidDump& dump, std::uint32_t leaf, std::uint32_t eax, std::uint32_t ebx, std::uint32_t ecx,

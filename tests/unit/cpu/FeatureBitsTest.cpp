@@ -18,10 +18,10 @@ std::uint32_t Bits(std::initializer_list<int> bits)
     return word;
 }
 
-std::uint32_t FeaturesOf(const ProcessorSet& set, const ExecutionTests& tests)
+std::uint32_t FeaturesOf(const ProcessorSet& set, const ExecutionProbes& probes)
 {
     std::uint32_t bits = 0;
-    EXPECT_TRUE(GetFeatures(set, 0, bits, tests));
+    EXPECT_TRUE(GetFeatures(set, 0, bits, probes));
     return bits;
 }
 
@@ -51,7 +51,7 @@ TEST(FeatureBits, RecordedProcessors)
         EXPECT_EQ(FeaturesOf(c.dump), c.bits) << c.dump << " 0x" << std::hex << FeaturesOf(c.dump);
 }
 
-TEST(FeatureBits, TheExecutionTestsDecideTheirBits)
+TEST(FeatureBits, TheExecutionProbesDecideTheirBits)
 {
     const std::uint32_t all = FeaturesOf("intel-pentium-iii.txt");
     EXPECT_EQ(FeaturesOf("intel-pentium-iii.txt", {.rdtsc = false}), all & ~Bits({6}));
@@ -65,8 +65,8 @@ TEST(FeatureBits, TheSseTestsRunOnlyWhereTheirFeaturesAreReported)
     int addps = 0;
     int simd = 0;
     int rdtsc = 0;
-    ExecutionTests counting{[&] { return ++rdtsc, true; }, [&] { return ++addps, true; },
-                            [&] { return ++simd, true; }, [] { return true; }};
+    ExecutionProbes counting{[&] { return ++rdtsc, true; }, [&] { return ++addps, true; }, [&] { return ++simd, true; },
+                             [] { return true; }};
     FeaturesOf(test::SetOf("intel-pentium-ii.txt"), counting);  // no SSE
     EXPECT_EQ(addps + simd, 0);
     EXPECT_EQ(rdtsc, 1);

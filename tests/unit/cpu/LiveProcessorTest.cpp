@@ -357,7 +357,7 @@ TEST_F(LiveDetection, CachesAgreeWithTheKernelOrTheCLibrary)
 TEST_F(LiveDetection, FillsTheRecordOfThisMachine)
 {
     ProcessorInfo info;
-    FillProcessorInfo(info, host, LiveExecutionTests(), nullptr);
+    FillProcessorInfo(info, host, LiveExecutionProbes(), nullptr);
     EXPECT_EQ(info.totalProcessors, static_cast<int>(set.total));
     EXPECT_EQ(info.availableProcessors, static_cast<int>(set.available));
     EXPECT_FLOAT_EQ(info.clock, 1234.0f);

@@ -1,4 +1,4 @@
-#include "core/cpu/ExecutionTests.h"
+#include "core/cpu/ExecutionProbes.h"
 
 #include "platform/InstructionProbes.h"
 
@@ -11,15 +11,15 @@ bool SimdExceptionDelivered(const FaultResult& division)
     return division.faulted && division.signal == SIGFPE;
 }
 
-const ExecutionTests& LiveExecutionTests()
+const ExecutionProbes& LiveExecutionProbes()
 {
-    static const ExecutionTests tests{
+    static const ExecutionProbes probes{
         RdtscExecutes,
         AddpsExecutes,
         [] { return SimdExceptionDelivered(UnmaskedSimdDivision()); },
         X87Present,
     };
-    return tests;
+    return probes;
 }
 
 }  // namespace stovix
