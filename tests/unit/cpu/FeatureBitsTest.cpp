@@ -30,26 +30,8 @@ std::uint32_t FeaturesOf(const std::string& dump, test::Verdicts verdicts = {})
     return FeaturesOf(test::SetOf(dump), test::Fixed(verdicts));
 }
 
-TEST(FeatureBits, RecordedProcessors)
-{
-    struct Case {
-        const char* dump;
-        std::uint32_t bits;
-    };
-    const std::uint32_t pentiumPro = Bits({0, 1, 2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 28});
-    const Case cases[] = {
-        {"intel-80486dx4.txt", Bits({0, 1, 10, 28})},
-        {"intel-pentium.txt", Bits({0, 1, 5, 6, 7, 9, 10, 11, 12, 18, 28})},
-        {"intel-pentium-mmx.txt", Bits({0, 1, 3, 6, 7, 9, 10, 11, 12, 18, 28})},
-        {"intel-pentium-pro.txt", pentiumPro},
-        {"intel-pentium-ii.txt", pentiumPro | Bits({3, 29})},
-        {"intel-pentium-iii.txt", pentiumPro | Bits({3, 17, 20, 21, 22, 23, 24, 29, 31})},
-        {"amd-k6-2.txt", Bits({0, 1, 2, 3, 6, 7, 9, 10, 11, 12, 15, 18, 28, 30})},
-        {"cyrix-6x86mx.txt", Bits({0, 1, 3, 4, 6, 7, 9, 12, 15, 28, 29})},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FeaturesOf(c.dump), c.bits) << c.dump << " 0x" << std::hex << FeaturesOf(c.dump);
-}
+// The feature word of every recorded processor is in tests/data/cpuid-expected (the CpuidGolden
+// test); the tests here vary the probes and the recordings.
 
 TEST(FeatureBits, TheExecutionProbesDecideTheirBits)
 {

@@ -1,5 +1,3 @@
-#include "core/cpu/CacheDecoding.h"
-#include "core/cpu/CacheTexts.h"
 #include "core/cpu/ProcessorCode.h"
 #include "core/cpu/ProcessorName.h"
 #include "core/cpu/ProcessorQueries.h"
@@ -27,55 +25,8 @@ std::string NameOf(const ProcessorSet& set)
     return name;
 }
 
-// The recorded processors, field by field.
-TEST(ProcessorNaming, RecordedProcessors)
-{
-    struct Case {
-        const char* dump;
-        int vendor;
-        int family, model, stepping;
-        int code;
-        std::string name;
-        std::string l2Size;  // the L2 size text; empty without cache information or L2
-    };
-    const Case cases[] = {
-        {"intel-80486dx4.txt", vendor::kIntel, 4, 8, 0, 101, "80486 DX", ""},
-        {"intel-pentium.txt", vendor::kIntel, 5, 2, 12, 105, "Intel Pentium", ""},
-        {"intel-pentium-mmx.txt", vendor::kIntel, 5, 4, 3, 106, "Intel Pentium with MMX", ""},
-        {"intel-pentium-pro.txt", vendor::kIntel, 6, 1, 7, 107, "Intel Pentium Pro", "256 KB"},
-        {"intel-pentium-ii.txt", vendor::kIntel, 6, 3, 3, 108, "Intel Pentium II", "512 KB"},
-        {"intel-celeron-covington.txt", vendor::kIntel, 6, 5, 1, 112, "Intel Pentium II Celeron", "Not Available"},
-        {"intel-celeron-mendocino.txt", vendor::kIntel, 6, 6, 5, 113, "Intel Pentium II Celeron A", "128 KB"},
-        {"intel-pentium-iii.txt", vendor::kIntel, 6, 7, 2, 110, "Intel Pentium III", "512 KB"},
-        {"intel-pentium-4.txt", vendor::kIntel, 15, 0, 10, 199,
-         "              Intel(R) Pentium(R) 4 CPU 1500MHz", "Not Available"},
-        {"intel-core-i7-2600.txt", vendor::kIntel, 6, 10, 7, 110,
-         "        Intel(R) Core(TM) i7-2600 CPU @ 3.40GHz", "256 KB"},
-        {"amd-k6-2.txt", vendor::kAmd, 5, 8, 12, 203, "AMD-K6(tm) 3D processor", "Not Available"},
-        {"amd-athlon.txt", vendor::kAmd, 6, 1, 2, 205, "AMD-K7(tm) Processor", "512 KB"},
-        {"cyrix-6x86mx.txt", vendor::kCyrix, 6, 0, 0, 303, "Cyrix 686MX", ""},
-        {"cyrix-mediagx-mmx.txt", vendor::kCyrix, 5, 4, 0, 301, "Cyrix GXm", "Not Available"},
-        {"idt-winchip-c6.txt", vendor::kCentaur, 5, 4, 1, 400, "IDT WinChip", ""},
-        {"build-machine-amd.txt", vendor::kAmd, 15, 2, 1, 299, "Oxide Virtual Turin-like Processor",
-         "1024 KB"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dump);
-        const ProcessorSet set = test::SetOf(c.dump);
-        int vendorCode = -2, family = 0, model = 0, stepping = 0, type = 0;
-        ASSERT_TRUE(GetVendor(set, 0, vendorCode));
-        ASSERT_TRUE(GetSignature(set, 0, family, model, stepping, type));
-        EXPECT_EQ(vendorCode, c.vendor);
-        EXPECT_EQ(family, c.family);
-        EXPECT_EQ(model, c.model);
-        EXPECT_EQ(stepping, c.stepping);
-        EXPECT_EQ(CodeOf(set), c.code);
-        EXPECT_EQ(NameOf(set), c.name);
-        CacheInfo info;
-        const bool cached = GetCacheInfo(set, 0, info, test::Fixed());
-        EXPECT_EQ(cached ? FormatCacheTexts(info)[cache_text::kL2Size] : "", c.l2Size);
-    }
-}
+// What every recorded processor decodes to, field by field, is in tests/data/cpuid-expected
+// (the CpuidGolden test); the tests here change a recording to reach each branch.
 
 TEST(ProcessorCode, IntelFamilySixModelSixByItsL2)
 {
