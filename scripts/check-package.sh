@@ -50,6 +50,16 @@ for program in stovix stovix-cli; do
   fi
 done
 
+# Only the two programs, and neither takes module faults from the environment: that is the test
+# build of the command line, which is never installed.
+programs=$(cd "$scratch/root/usr/bin" && ls)
+[[ "$programs" == $'stovix\nstovix-cli' ]] || { echo "usr/bin holds more than the programs: $programs"; exit 1; }
+for program in stovix stovix-cli; do
+  if grep -q STOVIX_CLI_TEST_HOOKS "$scratch/root/usr/bin/$program"; then
+    echo "usr/bin/$program reads the test hooks variable"; exit 1
+  fi
+done
+
 # Manual pages: gzipped, they render, and every page their SEE ALSO names is in the package.
 for page in "$scratch"/root/usr/share/man/man1/*.1.gz; do
   gzip -t "$page" || { echo "$page is not gzipped"; exit 1; }

@@ -1,9 +1,9 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/LogBanners.h"
+#include "cli/SettingsMessages.h"
 #include "cli/StopSignals.h"
-#include "cli/StoredSettings.h"
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/report/BenchmarkTexts.h"
@@ -134,8 +134,8 @@ int RunBench(const std::vector<std::string>& words)
     if (const auto list = args.Value("sets"))
         sets = ParseSets(*list);
 
-    const Session session;
-    LoadStoredSettings(kPrefix);
+    const LogBanners banners;
+    LoadSettingsForThisMachine(kPrefix);
 
     // The options take the place of the stored choice; the processor still decides what it can run.
     AppSettings settings = TheAppSettings();

@@ -2,7 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/FileReason.h"
 #include "cli/Json.h"
-#include "cli/Session.h"
+#include "cli/LogBanners.h"
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/ClockSpeed.h"
@@ -162,7 +162,7 @@ int RunCpuid(const std::vector<std::string>& words)
             return kExitFailed;
         }
     }
-    const Session session;
+    const LogBanners banners;
     const CpuidView view = Identify(dump);
     if (args.Has("json"))
         PrintJson(view);

@@ -1,24 +1,20 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleRunView.h"
+#include "cli/InjectedFaults.h"
 #include "cli/Json.h"
+#include "cli/LogBanners.h"
 #include "cli/RunFiles.h"
 #include "cli/RunOutputs.h"
-#include "cli/Session.h"
+#include "cli/SettingsMessages.h"
 #include "cli/StopSignals.h"
-#include "cli/StoredSettings.h"
 #include "cli/TerminalScheduler.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
-#include "core/diagnostic/ClockMeter.h"
-#include "core/diagnostic/DiagnosticController.h"
-#include "core/diagnostic/ModuleTestHooks.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/MachineDiagnostic.h"
 #include "core/diagnostic/RunState.h"
-#include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
-#include "core/thermal/ThermalSampler.h"
 
 #include <array>
 #include <atomic>
@@ -26,8 +22,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <string_view>
 #include <thread>
 
 namespace stovix::cli {
@@ -38,33 +32,6 @@ constexpr double kMaxHours = 10'000.0;
 
 // Without a terminal (a log file, a pipe) the progress line comes once a minute, not every tick.
 constexpr int kTicksPerLoggedLine = 30;
-
-// Test hook: "short" shortens the Memory and Quick Sort passes to milliseconds; "wrong=SLOT" makes
-// that slot's first known-answer check of every pass see a wrong value, so tests can see a module
-// error end the run. Unset in normal use.
-constexpr const char* kTestHooksVariable = "STOVIX_CLI_TEST_HOOKS";
-
-void ApplyTestHooks()
-{
-    const char* hooks = std::getenv(kTestHooksVariable);
-    if (!hooks)
-        return;
-    std::string_view rest(hooks);
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        if (item == "short") {
-            TheModuleTestHooks().memorySweeps = 1;
-            TheModuleTestHooks().quickSortElements = 2000;
-        } else if (item.starts_with("wrong=")) {
-            int slot = -1;
-            std::from_chars(item.data() + 6, item.data() + item.size(), slot);
-            if (slot >= 0 && slot < kModuleSlotCount)
-                TheModuleTestHooks().wrongResultAt[static_cast<std::size_t>(slot)] = 1;
-        }
-    }
-}
 
 // Hours as a decimal number, e.g. "1.5".
 std::optional<double> Hours(const Args& args, const std::string& name, double perHour)
@@ -78,19 +45,6 @@ std::optional<double> Hours(const Args& args, const std::string& name, double pe
     if (error != std::errc() || end != text->data() + text->size() || !(hours >= 0.0) || hours > kMaxHours)
         throw UsageError{"--" + name + " takes a number from 0 to " + std::to_string(static_cast<long>(kMaxHours * perHour))};
     return hours;
-}
-
-// The modules a mode enables, as the options page applies the mode.
-void ApplyMode(AppSettings& settings, const std::optional<std::string>& mode, const ProcessorInfo& cpu)
-{
-    if (mode) {
-        settings.SmartMode = *mode == "smart";
-        settings.BurnInMode = *mode == "burn-in";
-    }
-    if (settings.SmartMode)
-        settings.ApplySmartPreset(cpu);
-    else if (settings.BurnInMode)
-        settings.ApplyBurnInPreset(cpu);
 }
 
 std::vector<const ModuleSlot*> EnabledModules(const AppSettings& settings)
@@ -141,20 +95,23 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
 // not a pass without an error says why, since its verdict texts may all read "Passed".
 int ExitStatus(const DiagnosticReport& report)
 {
-    if (report.AnyModuleFailed())
+    switch (report.Verdict()) {
+    case RunVerdict::ModuleFailed:
         return kExitFailed;
-    if (report.Passed())
+    case RunVerdict::Passed:
         return kExitDone;
-    if (!report.completed) {
+    case RunVerdict::Stopped:
         std::fprintf(stderr, "%s: the run was stopped before its planned end; it is not a pass\n", kPrefix);
-    } else {
-        std::string names;
-        for (const ModuleSlot& slot : kModuleSlots)
-            if (report.statuses[static_cast<std::size_t>(slot.slot)] == ModuleStatus::NotRun)
-                names += (names.empty() ? "" : ", ") + std::string(slot.name);
-        std::fprintf(stderr, "%s: no whole pass of %s in the testing time; the run is not a pass\n", kPrefix,
-                     names.c_str());
+        return kExitStopped;
+    case RunVerdict::NoWholePass:
+        break;
     }
+    std::string names;
+    for (const ModuleSlot& slot : kModuleSlots)
+        if (report.statuses[static_cast<std::size_t>(slot.slot)] == ModuleStatus::NotRun)
+            names += (names.empty() ? "" : ", ") + std::string(slot.name);
+    std::fprintf(stderr, "%s: no whole pass of %s in the testing time; the run is not a pass\n", kPrefix,
+                 names.c_str());
     return kExitStopped;
 }
 
@@ -181,9 +138,9 @@ void PrintJson(const DiagnosticReport& report)
     json.EndObject().Key("module_results").BeginObject();
     for (const ModuleSlot& slot : kModuleSlots) {
         const auto i = static_cast<std::size_t>(slot.slot);
-        json.Key(kModuleKeys[i]).BeginObject()
+        json.Key(slot.id).BeginObject()
             .Key("verdict").String(report.verdicts[i])
-            .Key("status").String(ModuleStatusKey(report.statuses[i]))
+            .Key("status").String(ModuleStatusName(report.statuses[i]))
             .Key("passes").Int(report.passes[i])
             .EndObject();
     }
@@ -229,40 +186,36 @@ int RunDiagnose(const std::vector<std::string>& words)
     std::optional<double> hours = Hours(args, "hours", 1.0);
     if (!hours)
         hours = Hours(args, "minutes", 60.0);
-    const std::optional<std::string> mode = args.Value("mode");
-    if (mode && *mode != "smart" && *mode != "burn-in" && *mode != "custom")
-        throw UsageError{"unknown mode '" + *mode + "' (modes: smart, burn-in, custom)"};
+    const std::optional<std::string> modeName = args.Value("mode");
+    const std::optional<DiagnosticMode> mode = modeName ? DiagnosticModeNamed(*modeName) : std::nullopt;
+    if (modeName && !mode)
+        throw UsageError{"unknown mode '" + *modeName + "' (modes: smart, burn-in, custom)"};
     RunOutputs outputs(args, kPrefix);
 
     RunFiles files(args.Value("csv"), args.Value("chart"));
     if (!files.Open())
         return kExitFailed;
 
-    const Session session;
-    LoadStoredSettings(kPrefix);
-    ApplyTestHooks();
+    const LogBanners banners;
+    LoadSettingsForThisMachine(kPrefix);
     AppSettings settings = TheAppSettings();
-    ApplyMode(settings, mode, TheProcessorInfo());
+    if (mode)
+        settings.SelectMode(*mode, TheProcessorInfo());
+    else
+        settings.ApplyModePreset(TheProcessorInfo());
     settings.TestingTime = hours ? *hours / 24.0 : settings.ChosenTestingHours() / 24.0;
     const std::vector<const ModuleSlot*> modules = EnabledModules(settings);
 
     RunState& state = TheRunState();
     ConsoleRunView view(kPrefix);
     TerminalScheduler scheduler;
-    const std::unique_ptr<ClockMeter> clock = MakeTscClockMeter();
-    const std::unique_ptr<ThermalSampler> thermal = MakeThreadThermalSampler();
-    DiagnosticServices services;
-    services.state = &state;
-    services.settings = &settings;
-    services.log = &EventLog::Instance();
-    services.view = &view;
-    services.progress = &view;
-    services.scheduler = &scheduler;
-    services.clock = clock.get();
-    services.priorities = &SystemPriorities();
-    services.thermal = thermal.get();
-    services.onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); };
-    DiagnosticController controller(services);
+    MachineDiagnostic diagnostic({.settings = &settings,
+                                  .view = &view,
+                                  .progress = &view,
+                                  .scheduler = &scheduler,
+                                  .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); }});
+    DiagnosticController& controller = diagnostic.Controller();
+    controller.SetModuleFaults(InjectedFaults());
     view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);
     if (!outputs.Prepare(settings, state))
         return kExitFailed;

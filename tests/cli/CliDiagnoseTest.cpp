@@ -72,8 +72,8 @@ void ExpectACompletedRun(const CliResult& result)
     EXPECT_NE(result.out.find("\"completed\":true"), std::string::npos) << result.out;
     bool everyModulePassed = true;
     for (int slot : kTestedSlots) {
-        const ModuleResult module = ModuleResultOf(result.out, kModuleKeys[slot]);
-        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleKeys[slot] << result.out;
+        const ModuleResult module = ModuleResultOf(result.out, kModuleSlots[slot].id);
+        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleSlots[slot].id << result.out;
         everyModulePassed = everyModulePassed && module.passes > 0;
     }
     EXPECT_EQ(JsonPassed(result), everyModulePassed) << result.out;
@@ -131,8 +131,8 @@ TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}")))
         << json.out;
     for (const ModuleSlot& slot : kModuleSlots) {
-        SCOPED_TRACE(kModuleKeys[slot.slot]);
-        const ModuleResult module = ModuleResultOf(json.out, kModuleKeys[slot.slot]);
+        SCOPED_TRACE(kModuleSlots[slot.slot].id);
+        const ModuleResult module = ModuleResultOf(json.out, kModuleSlots[slot.slot].id);
         EXPECT_EQ(module.verdict, JsonText(json.out, slot.name));
         if (!slot.hasTest) {
             EXPECT_EQ(module.status, "not_available");
@@ -168,12 +168,23 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_FALSE(JsonPassed(result));
         EXPECT_EQ(JsonText(result.out, name), "Error occured in module") << result.out;
-        EXPECT_EQ(ModuleResultOf(result.out, kModuleKeys[c.slot]).status, "failed") << result.out;
+        EXPECT_EQ(ModuleResultOf(result.out, kModuleSlots[c.slot].id).status, "failed") << result.out;
         EXPECT_NE(result.out.find("\"completed\":false"), std::string::npos) << result.out;
         EXPECT_EQ(JsonText(result.out, "Prime Test"), "Passed") << result.out;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
     }
+}
+
+TEST(CliDiagnose, TheShippedProgramTakesNoFaultFromTheEnvironment)
+{
+    CliOptions options = Hooks("wrong=9");
+    options.program = STOVIX_SHIPPED_CLI;
+    const CliResult result = RunCli({"diagnose", "--hours", "0", "--mode", "smart", "--json"}, options);
+    EXPECT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
+    EXPECT_EQ(JsonText(result.out, "MMX"), "Passed") << result.out;
+    EXPECT_NE(ModuleResultOf(result.out, kModuleSlots[9].id).status, "failed") << result.out;
+    EXPECT_EQ(result.err.find("MMX Failed"), std::string::npos) << result.err;
 }
 
 class CliDiagnoseStop : public testing::TestWithParam<int> {};
@@ -193,8 +204,8 @@ TEST_P(CliDiagnoseStop, StopsTheRunCleanlyPrintsTheResultsAndSaysItDidNotComplet
     // The dialog's verdict text stays; the status tells whether a whole pass was done.
     EXPECT_EQ(JsonText(result.out, "Memory"), "Passed") << result.out;
     for (int slot : kTestedSlots) {
-        const ModuleResult module = ModuleResultOf(result.out, kModuleKeys[slot]);
-        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleKeys[slot] << result.out;
+        const ModuleResult module = ModuleResultOf(result.out, kModuleSlots[slot].id);
+        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleSlots[slot].id << result.out;
     }
     EXPECT_LT(JsonNumber(result.out, "ran_seconds"), JsonNumber(result.out, "planned_seconds")) << result.out;
 

@@ -67,7 +67,7 @@ CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& op
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
-    std::vector<std::string> words = {STOVIX_CLI};
+    std::vector<std::string> words = {options.program.empty() ? std::string(STOVIX_CLI) : options.program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv = Pointers(words);
     std::vector<std::string> environment = Environment(options.environment);

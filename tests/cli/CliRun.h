@@ -12,7 +12,9 @@ struct CliResult {
     std::string err;
 };
 
-// Runs stovix-cli with `arguments` and waits for it; standard output and error are captured.
+// Runs stovix-cli with `arguments` and waits for it; standard output and error are captured. The
+// program is the test build of stovix-cli (it takes module faults from STOVIX_CLI_TEST_HOOKS)
+// unless the options name another.
 CliResult RunCli(const std::vector<std::string>& arguments);
 
 struct CliOptions {
@@ -23,6 +25,8 @@ struct CliOptions {
     int signal = 0;
     // When set: standard output goes to this file (e.g. "/dev/full") instead of being captured.
     std::string outputTo;
+    // When set: this program instead of the test build (e.g. STOVIX_SHIPPED_CLI).
+    std::string program;
 };
 
 CliResult RunCli(const std::vector<std::string>& arguments, const CliOptions& options);

@@ -1,7 +1,7 @@
 #include "core/diagnostic/CheckedIntArray.h"
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleRoutines.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/Sorts.h"
@@ -32,7 +32,7 @@ constexpr std::array<Sort, 6> kSorts = {
 class ComplexMatrixModule : public ModuleWork {
 public:
     explicit ComplexMatrixModule(const ModuleContext& context)
-        : m_state(context.state), m_array(std::make_unique<CheckedIntArray>(kElements))
+        : m_state(context.state), m_faults(context.faults), m_array(std::make_unique<CheckedIntArray>(kElements))
     {
         for (std::int32_t i = 0; i < kElements; ++i)
             (*m_array)[i] = i;
@@ -41,9 +41,8 @@ public:
     PassEnd Pass() override
     {
         CheckedIntArray& a = *m_array;
-        const ModuleTestHooks& hooks = TheModuleTestHooks();
-        const int wrongAfter = hooks.wrongResultAt[kSlot];
-        const InjectedRaise raise = hooks.raise[kSlot];
+        const int wrongAfter = WrongResultAt(m_faults, kSlot);
+        const InjectedRaise raise = RaiseAt(m_faults, kSlot);
         if (raise == InjectedRaise::Exception)
             a[a.Count()] = 0;  // an access past the end throws ArrayIndexOutOfBounds
         if (raise == InjectedRaise::ProcessorFault)
@@ -72,6 +71,7 @@ public:
 
 private:
     RunState& m_state;
+    const ModuleFaults* m_faults;
     std::unique_ptr<CheckedIntArray> m_array;
 };
 

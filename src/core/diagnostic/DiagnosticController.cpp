@@ -140,7 +140,7 @@ void DiagnosticController::StartModules()
         for (std::atomic<int>& passes : m_state.PassesDone)
             passes = 0;
         m_threads = std::make_unique<ModuleThreads>(m_services.spawn);
-        const ModuleContext context{m_state, *m_services.progress, *m_services.log};
+        const ModuleContext context{m_state, *m_services.progress, *m_services.log, m_faults};
         for (int slot : kTestedSlots) {
             const ModuleSlot& row = kModuleSlots[slot];
             const ModuleSettings& settings = m_settings.Modules[slot];

@@ -15,6 +15,7 @@ class ClockMeter;
 class DiagnosticView;
 class EventLog;
 class ModuleProgress;
+struct ModuleFaults;
 class PriorityControl;
 class RunScheduler;
 struct RunState;
@@ -74,6 +75,10 @@ public:
     bool ThreadsEnded() const;
     void JoinThreads();
 
+    // Faults the module threads of the runs started from now on see (null: none, as in the
+    // product). Tests use it to see the known-answer checks fail; the faults outlive those runs.
+    void SetModuleFaults(const ModuleFaults* faults) { m_faults = faults; }
+
     bool Preparing() const { return m_phase == Phase::Preparing; }
     bool Sampling() const { return m_sampling; }
 
@@ -108,6 +113,7 @@ private:
     bool m_tickWaiting = false;
     bool m_shutDown = false;
     std::unique_ptr<ModuleThreads> m_threads;
+    const ModuleFaults* m_faults = nullptr;
 };
 
 }  // namespace stovix

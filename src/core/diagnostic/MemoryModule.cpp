@@ -1,6 +1,6 @@
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleRoutines.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/RunState.h"
 #include "platform/CRand.h"
@@ -22,14 +22,13 @@ constexpr int kRandomSweeps = 100;
 // within one byte's work; the rest of the pass is then skipped and gives no verdict.
 class MemoryModule : public ModuleWork {
 public:
-    explicit MemoryModule(const ModuleContext& context) : m_state(context.state) {}
+    explicit MemoryModule(const ModuleContext& context) : m_state(context.state), m_faults(context.faults) {}
 
     PassEnd Pass() override
     {
-        const ModuleTestHooks& hooks = TheModuleTestHooks();
-        const InjectedRaise raise = hooks.raise[kSlot];
-        const int wrongAt = hooks.wrongResultAt[kSlot];
-        const int sweeps = hooks.memorySweeps > 0 ? hooks.memorySweeps.load() : kRandomSweeps;
+        const InjectedRaise raise = RaiseAt(m_faults, kSlot);
+        const int wrongAt = WrongResultAt(m_faults, kSlot);
+        const int sweeps = MemorySweeps(m_faults, kRandomSweeps);
 
         if (raise == InjectedRaise::Exception)
             throw std::bad_alloc();  // as when a buffer cannot be allocated
@@ -88,6 +87,7 @@ public:
 
 private:
     RunState& m_state;
+    const ModuleFaults* m_faults;
     std::unique_ptr<std::uint8_t[]> m_a;
     std::unique_ptr<std::uint8_t[]> m_b;
 };

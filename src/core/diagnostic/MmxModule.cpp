@@ -1,6 +1,6 @@
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleRoutines.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/RunState.h"
 #include "platform/CRand.h"
@@ -56,7 +56,7 @@ std::uint64_t RandomWords(CRand& random)
 // is cleared before anything that may use the x87 unit.
 class MmxModule : public ModuleWork {
 public:
-    explicit MmxModule(const ModuleContext& context) : m_state(context.state) {}
+    explicit MmxModule(const ModuleContext& context) : m_state(context.state), m_faults(context.faults) {}
 
     PassEnd Pass() override
     {
@@ -75,7 +75,7 @@ public:
 private:
     PassEnd MovesAndArithmetic()
     {
-        const int wrongAt = TheModuleTestHooks().wrongResultAt[kSlot];
+        const int wrongAt = WrongResultAt(m_faults, kSlot);
 
         mmx::ClearState();
         m_a = AllocateAligned();
@@ -127,6 +127,7 @@ private:
     }
 
     RunState& m_state;
+    const ModuleFaults* m_faults;
     AlignedBuffer m_a;
     AlignedBuffer m_b;
     // The two stored copies of the arithmetic's result; they carry over from pass to pass.

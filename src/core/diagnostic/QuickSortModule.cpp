@@ -1,6 +1,6 @@
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleRoutines.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/QArray.h"
 #include "core/diagnostic/RunState.h"
@@ -21,19 +21,17 @@ constexpr std::int32_t kElements = 262144;
 // to be identical element for element.
 class QuickSortModule : public ModuleWork {
 public:
-    explicit QuickSortModule(const ModuleContext& context) : m_state(context.state) {}
+    explicit QuickSortModule(const ModuleContext& context) : m_state(context.state), m_faults(context.faults) {}
 
     PassEnd Pass() override
     {
-        const ModuleTestHooks& hooks = TheModuleTestHooks();
-        const InjectedRaise raise = hooks.raise[kSlot];
+        const InjectedRaise raise = RaiseAt(m_faults, kSlot);
         if (raise == InjectedRaise::Exception)
             throw std::bad_alloc();  // as when an array cannot grow
         if (raise == InjectedRaise::ProcessorFault)
             RaiseProcessorFault();
 
-        const std::int32_t elements =
-            hooks.quickSortElements > 0 ? hooks.quickSortElements.load() : kElements;
+        const std::int32_t elements = QuickSortElements(m_faults, kElements);
         for (std::int32_t i = 0; i < elements; ++i) {
             if (m_state.StopRequested())
                 break;
@@ -47,7 +45,7 @@ public:
             m_a.QuickSort(false);
         if (m_b.GetSize() > 1)
             m_b.QuickSort(false);
-        if (hooks.wrongResultAt[kSlot] == 1 && m_b.GetSize() > 0) {
+        if (WrongResultAt(m_faults, kSlot) == 1 && m_b.GetSize() > 0) {
             double& last = m_b[m_b.GetSize() - 1];
             last = std::nextafter(last, -std::numeric_limits<double>::infinity());
         }
@@ -71,6 +69,7 @@ public:
 
 private:
     RunState& m_state;
+    const ModuleFaults* m_faults;
     CQArray m_a;
     CQArray m_b;
 };

@@ -5,18 +5,12 @@
 #include "core/settings/AppSettings.h"
 #include "platform/File.h"
 
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 
 namespace stovix {
 namespace {
-
-constexpr ModuleRunStatus kStatuses[] = {
-    ModuleRunStatus::Running, ModuleRunStatus::Passed,   ModuleRunStatus::Failed,       ModuleRunStatus::Exception,
-    ModuleRunStatus::NotRun,  ModuleRunStatus::Disabled, ModuleRunStatus::NotAvailable,
-};
 
 std::string Number(double value)
 {
@@ -85,42 +79,10 @@ std::optional<double> Hertz(const std::optional<double>& mhz)
 
 }  // namespace
 
-const char* ModuleRunStatusName(ModuleRunStatus status)
-{
-    switch (status) {
-    case ModuleRunStatus::Running: return "running";
-    case ModuleRunStatus::Passed: return "passed";
-    case ModuleRunStatus::Failed: return "failed";
-    case ModuleRunStatus::Exception: return "exception";
-    case ModuleRunStatus::NotRun: return "not_run";
-    case ModuleRunStatus::Disabled: return "disabled";
-    case ModuleRunStatus::NotAvailable: return "not_available";
-    }
-    return "";
-}
-
-std::string ModuleSlotId(const ModuleSlot& slot)
-{
-    std::string id;
-    bool gap = false;
-    for (const char* p = slot.name; *p != '\0'; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (std::isalnum(c)) {
-            if (gap && !id.empty())
-                id += '_';
-            id += static_cast<char>(std::tolower(c));
-            gap = false;
-        } else {
-            gap = true;
-        }
-    }
-    return id;
-}
-
 RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, bool running, std::string processor)
 {
     RunMetrics metrics;
-    metrics.mode = settings.SmartMode ? "smart" : settings.BurnInMode ? "burn-in" : "custom";
+    metrics.mode = DiagnosticModeName(settings.Mode());
     metrics.processor = std::move(processor);
     metrics.processor.erase(metrics.processor.find_last_not_of(' ') + 1);  // names are padded with blanks
     metrics.elapsedSeconds = static_cast<double>(std::max<std::int64_t>(ElapsedSeconds(state.Elapsed), 0));
@@ -129,19 +91,8 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
     for (const ModuleSlot& slot : kModuleSlots) {
         RunMetrics::Module& module = metrics.modules[static_cast<std::size_t>(slot.slot)];
         module.passes = state.PassesDone[static_cast<std::size_t>(slot.slot)].load();
-        if (!slot.hasTest)
-            module.status = ModuleRunStatus::NotAvailable;
-        else if (settings.Modules[slot.slot].Enabled == 0)
-            module.status = ModuleRunStatus::Disabled;
-        else if (state.ModuleException[static_cast<std::size_t>(slot.slot)].load())
-            module.status = ModuleRunStatus::Exception;
-        else if (state.ModuleError[static_cast<std::size_t>(slot.slot)].load())
-            module.status = ModuleRunStatus::Failed;
-        else if (running)
-            module.status = ModuleRunStatus::Running;
-        else
-            module.status = module.passes > 0 ? ModuleRunStatus::Passed : ModuleRunStatus::NotRun;
-        if (module.status == ModuleRunStatus::Failed || module.status == ModuleRunStatus::Exception)
+        module.status = ModuleStatusIn(slot, settings.Modules[slot.slot], state, running);
+        if (module.status == ModuleStatus::Failed || module.status == ModuleStatus::Exception)
             metrics.failed = true;
     }
     metrics.completed = !running && !metrics.failed && metrics.elapsedSeconds >= metrics.plannedSeconds &&
@@ -172,12 +123,12 @@ std::string PrometheusText(const RunMetrics& metrics)
     out.Family("stovix_module_passes", "gauge", "Passes each test module has started in this run.");
     for (const ModuleSlot& slot : kModuleSlots)
         if (slot.hasTest)
-            out.Sample("module=\"" + ModuleSlotId(slot) + "\"",
+            out.Sample("module=\"" + std::string(slot.id) + "\"",
                        metrics.modules[static_cast<std::size_t>(slot.slot)].passes);
     out.Family("stovix_module_status", "gauge", "Where each module slot stands: 1 for its status, 0 for the others.");
     for (const ModuleSlot& slot : kModuleSlots)
-        for (const ModuleRunStatus status : kStatuses)
-            out.Sample("module=\"" + ModuleSlotId(slot) + "\",status=\"" + ModuleRunStatusName(status) + "\"",
+        for (const ModuleStatus status : kModuleStatuses)
+            out.Sample("module=\"" + std::string(slot.id) + "\",status=\"" + ModuleStatusName(status) + "\"",
                        metrics.modules[static_cast<std::size_t>(slot.slot)].status == status ? 1 : 0);
 
     out.Gauge("stovix_cpu_performance_percent",

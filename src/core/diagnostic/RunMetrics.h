@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/ModuleStatus.h"
 
 #include <array>
 #include <filesystem>
@@ -12,21 +13,10 @@ namespace stovix {
 struct AppSettings;
 struct RunState;
 
-// Where a module slot stands in a run, as monitoring shows it.
-enum class ModuleRunStatus { Running, Passed, Failed, Exception, NotRun, Disabled, NotAvailable };
-
-// The stable name of a status ("running", "passed", "failed", "exception", "not_run", "disabled",
-// "not_available").
-const char* ModuleRunStatusName(ModuleRunStatus status);
-
-// A slot's name as an identifier: lower case, every run of other characters one '_'
-// ("Complex Matrix" gives "complex_matrix", "3DNow!" gives "3dnow").
-std::string ModuleSlotId(const ModuleSlot& slot);
-
 // A snapshot of a diagnostic run for monitoring: taken at every tick and once at the end.
 struct RunMetrics {
     struct Module {
-        ModuleRunStatus status = ModuleRunStatus::NotAvailable;
+        ModuleStatus status = ModuleStatus::NotAvailable;
         int passes = 0;
     };
 

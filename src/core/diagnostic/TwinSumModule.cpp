@@ -1,6 +1,6 @@
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleRoutines.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/SeriesSums.h"
@@ -20,7 +20,7 @@ public:
     using Series = double (*)(double);
 
     TwinSumModule(int slot, Series series, const ModuleContext& context)
-        : m_slot(slot), m_series(series), m_state(context.state)
+        : m_slot(slot), m_series(series), m_state(context.state), m_faults(context.faults)
     {
     }
 
@@ -28,12 +28,11 @@ public:
     {
         const bool stopped = m_state.StopRequested();
         if (!stopped) {
-            ModuleTestHooks& hooks = TheModuleTestHooks();
             m_sum1 = m_series(m_sum1);
-            if (hooks.stopBetweenSums[m_slot])
+            if (StopBetweenSums(m_faults, m_slot))
                 m_state.RequestStop();
             m_sum2 = m_series(m_sum2);
-            if (hooks.wrongResultAt[m_slot] == 1)
+            if (WrongResultAt(m_faults, m_slot) == 1)
                 m_sum2 = std::nextafter(m_sum2, std::numeric_limits<double>::infinity());
         }
         if (!(m_sum1 == m_sum2))  // also when they cannot be compared
@@ -45,6 +44,7 @@ private:
     int m_slot;
     Series m_series;
     RunState& m_state;
+    const ModuleFaults* m_faults;
     double m_sum1 = 0.0;
     double m_sum2 = 0.0;
 };

@@ -37,37 +37,6 @@ std::string ModuleVerdict(const ModuleSlot& slot, const ModuleSettings& settings
     return DiagnosticReport::kPassed;
 }
 
-const char* ModuleStatusKey(ModuleStatus status)
-{
-    switch (status) {
-    case ModuleStatus::Passed: return "passed";
-    case ModuleStatus::Failed: return "failed";
-    case ModuleStatus::Exception: return "exception";
-    case ModuleStatus::NotRun: return "not_run";
-    case ModuleStatus::NotAvailable: return "not_available";
-    case ModuleStatus::Disabled: return "disabled";
-    }
-    return "not_run";
-}
-
-namespace {
-
-ModuleStatus StatusOf(const ModuleSlot& slot, const ModuleSettings& settings, bool error, bool exception,
-                      int passes)
-{
-    if (!slot.hasTest)
-        return ModuleStatus::NotAvailable;
-    if (settings.Enabled == 0)
-        return ModuleStatus::Disabled;
-    if (exception)
-        return ModuleStatus::Exception;
-    if (error)
-        return ModuleStatus::Failed;
-    return passes > 0 ? ModuleStatus::Passed : ModuleStatus::NotRun;
-}
-
-}  // namespace
-
 bool DiagnosticReport::AnyModuleFailed() const
 {
     for (const ModuleStatus status : statuses)
@@ -76,14 +45,16 @@ bool DiagnosticReport::AnyModuleFailed() const
     return false;
 }
 
-bool DiagnosticReport::Passed() const
+RunVerdict DiagnosticReport::Verdict() const
 {
-    if (!completed || AnyModuleFailed())
-        return false;
+    if (AnyModuleFailed())
+        return RunVerdict::ModuleFailed;
+    if (!completed)
+        return RunVerdict::Stopped;
     for (const ModuleStatus status : statuses)
         if (status == ModuleStatus::NotRun)
-            return false;
-    return true;
+            return RunVerdict::NoWholePass;
+    return RunVerdict::Passed;
 }
 
 std::string FormatPrintDate(const OleDateTime& when)
@@ -115,8 +86,7 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
         const bool exception = state.ModuleException[slot.slot];
         report.verdicts[slot.slot] = ModuleVerdict(slot, settings.Modules[slot.slot], error, exception);
         report.passes[slot.slot] = state.PassesDone[slot.slot];
-        report.statuses[slot.slot] =
-            StatusOf(slot, settings.Modules[slot.slot], error, exception, report.passes[slot.slot]);
+        report.statuses[slot.slot] = ModuleStatusIn(slot, settings.Modules[slot.slot], state, false);
     }
 
     report.invariantTsc = cpu.invariantTsc;

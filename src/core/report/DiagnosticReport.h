@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/ModuleStatus.h"
 #include "core/report/Report.h"
 #include "platform/OleDateTime.h"
 
@@ -16,18 +17,10 @@ struct ModuleSettings;
 struct ProcessorInfo;
 struct RunState;
 
-// What became of one slot in a run, for a reader that must not guess from the verdict text: a module
-// that finished no whole pass did not run, whatever its verdict says.
-enum class ModuleStatus { Passed, Failed, Exception, NotRun, NotAvailable, Disabled };
-
-// "passed", "failed", "exception", "not_run", "not_available", "disabled".
-const char* ModuleStatusKey(ModuleStatus status);
-
-// A stable identifier per slot, in slot order: "complex_matrix", ..., "3dnow".
-inline constexpr std::array<const char*, kModuleSlotCount> kModuleKeys = {
-    "complex_matrix", "calculating_pi", "quick_sort", "prime_test", "chipset", "l1_cache",
-    "l2_cache",       "memory",         "peripherals", "mmx",       "sse",     "3dnow",
-};
+// What a run comes to, first that applies: a module reported an error or an exception; the run
+// passed; it was stopped before its finish time; it reached its finish time, but an enabled module
+// finished no whole pass in it.
+enum class RunVerdict { ModuleFailed, Passed, Stopped, NoWholePass };
 
 // The results of the last diagnostic run, taken once from the settings, the run state and the
 // processor record: the results dialog shows these texts and its printed report prints the same.
@@ -54,7 +47,7 @@ struct DiagnosticReport {
     double plannedSeconds = 0.0;
     double ranSeconds = 0.0;   // from the start to the stop routine
     bool completed = false;    // the run reached its finish time: no error, no stop request
-    std::array<ModuleStatus, kModuleSlotCount> statuses{};
+    std::array<ModuleStatus, kModuleSlotCount> statuses{};  // as the run ended: never Running
     std::array<int, kModuleSlotCount> passes{};  // whole passes done
 
     // What the run saw beside the time-stamp figure; each empty where nothing was measured.
@@ -73,9 +66,10 @@ struct DiagnosticReport {
     std::string highestTemperature;  // "%.1f °C"
     std::optional<double> highestCelsius;
 
+    RunVerdict Verdict() const;
     // Whether the run may be called a pass: it reached its finish time and every enabled module
     // finished at least one whole pass without an error.
-    bool Passed() const;
+    bool Passed() const { return Verdict() == RunVerdict::Passed; }
     // Whether a module reported an error or an exception.
     bool AnyModuleFailed() const;
 

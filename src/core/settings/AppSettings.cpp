@@ -248,6 +248,47 @@ void AppSettings::ApplyBurnInPreset(const ProcessorInfo& cpu)
     ApplyPreset(*this, cpu, kBurnInPriorities);
 }
 
+DiagnosticMode AppSettings::Mode() const
+{
+    if (SmartMode)
+        return DiagnosticMode::Smart;
+    return BurnInMode ? DiagnosticMode::BurnIn : DiagnosticMode::Custom;
+}
+
+void AppSettings::ApplyModePreset(const ProcessorInfo& cpu)
+{
+    switch (Mode()) {
+    case DiagnosticMode::Smart: ApplySmartPreset(cpu); break;
+    case DiagnosticMode::BurnIn: ApplyBurnInPreset(cpu); break;
+    case DiagnosticMode::Custom: break;
+    }
+}
+
+void AppSettings::SelectMode(DiagnosticMode mode, const ProcessorInfo& cpu)
+{
+    SmartMode = mode == DiagnosticMode::Smart;
+    BurnInMode = mode == DiagnosticMode::BurnIn;
+    ApplyModePreset(cpu);
+}
+
+const char* DiagnosticModeName(DiagnosticMode mode)
+{
+    switch (mode) {
+    case DiagnosticMode::Smart: return "smart";
+    case DiagnosticMode::BurnIn: return "burn-in";
+    case DiagnosticMode::Custom: return "custom";
+    }
+    return "custom";
+}
+
+std::optional<DiagnosticMode> DiagnosticModeNamed(std::string_view name)
+{
+    for (const DiagnosticMode mode : {DiagnosticMode::Smart, DiagnosticMode::BurnIn, DiagnosticMode::Custom})
+        if (name == DiagnosticModeName(mode))
+            return mode;
+    return std::nullopt;
+}
+
 void AppSettings::SetTestingTime(int hours)
 {
     TestingTime = static_cast<double>(hours) / 24.0;

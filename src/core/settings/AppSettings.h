@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace stovix {
 
@@ -29,6 +30,13 @@ struct ModuleSettings {
 
     friend bool operator==(const ModuleSettings&, const ModuleSettings&) = default;
 };
+
+// The diagnostic modes of the options page and of the command line's diagnose.
+enum class DiagnosticMode { Smart, BurnIn, Custom };
+
+// "smart", "burn-in", "custom"; and the mode of such a name.
+const char* DiagnosticModeName(DiagnosticMode mode);
+std::optional<DiagnosticMode> DiagnosticModeNamed(std::string_view name);
 
 // Every option of the program. One record lives for the whole process (TheAppSettings()): start-up
 // applies the defaults and loads the registry over them, the option pages edit it in place, and a
@@ -84,6 +92,13 @@ struct AppSettings {
     // sets of `cpu`; both set PriorityClass to 128.
     void ApplySmartPreset(const ProcessorInfo& cpu);
     void ApplyBurnInPreset(const ProcessorInfo& cpu);
+
+    // The mode SmartMode and BurnInMode choose: smart before burn-in, custom when neither is set.
+    DiagnosticMode Mode() const;
+    // The preset of Mode() for `cpu`; custom keeps the modules and the priority class as they are.
+    void ApplyModePreset(const ProcessorInfo& cpu);
+    // Chooses `mode` (SmartMode and BurnInMode) and applies its preset for `cpu`.
+    void SelectMode(DiagnosticMode mode, const ProcessorInfo& cpu);
 
     // TestingTime from whole hours.
     void SetTestingTime(int hours);

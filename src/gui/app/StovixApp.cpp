@@ -1,10 +1,9 @@
 #include "gui/app/StovixApp.h"
 
 #include "core/certificate/MachineIdentity.h"
-#include "core/cpu/BuildProcessorInfo.h"
-#include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/CertificateKeySetting.h"
+#include "core/settings/MachineSettings.h"
 #include "platform/CRand.h"
 #include <ctime>
 #include "core/log/Banner.h"
@@ -21,6 +20,7 @@
 #include "gui/settings/SettingsErrorBox.h"
 #include "platform/Paths.h"
 #include "platform/Priority.h"
+#include "platform/RegistryStore.h"
 
 #include <QApplication>
 #include <exception>
@@ -84,12 +84,9 @@ void CStovixApp::StartupWork()
     priority::SetCurrentThreadPriority(priority::kThreadHighest);  // a refusal is silent
 
     TakeMachineIdentity();
-    BuildProcessorInfo(MachineInfoSources());  // logs "Detecting processor(s)" and the cache step
-    TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
-
-    LogComment(ids::kReadingRegistry);
+    RegistryStore store(RegistryStore::UserFolder());
     SettingsErrorBox errorBox;
-    TheAppSettings().LoadSettings(&errorBox);
+    LoadSettingsForThisMachine(store, errorBox);
     UseCertificateKeySetting();
 
     if (TheAppSettings().VisualEffects)

@@ -1,15 +1,12 @@
 #include "gui/diagnostic/TabDiagnostic.h"
 
 #include "core/cpu/ProcessorInfo.h"
-#include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/DiagnosticController.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/MachineDiagnostic.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/StepBarPosition.h"
-#include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
-#include "core/thermal/ThermalSampler.h"
 #include "gui/app/Message.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 #include "gui/kit/DialogUnits.h"
@@ -49,7 +46,7 @@ constexpr int kClockLine = 1;  // the graph's second line: the effective clock
 }  // namespace
 
 CTabDiagnostic::CTabDiagnostic(QWidget* parent)
-    : QWidget(parent), m_clock(MakeTscClockMeter()), m_thermal(MakeThreadThermalSampler())
+    : QWidget(parent)
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
@@ -135,17 +132,8 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent)
 
     m_wait = new CMessage(this);
 
-    DiagnosticServices services;
-    services.state = &TheRunState();
-    services.settings = &TheAppSettings();
-    services.log = &EventLog::Instance();
-    services.view = this;
-    services.progress = this;
-    services.scheduler = &m_scheduler;
-    services.clock = m_clock.get();
-    services.priorities = &SystemPriorities();
-    services.thermal = m_thermal.get();
-    m_controller = std::make_unique<DiagnosticController>(services);
+    m_diagnostic = std::make_unique<MachineDiagnostic>(
+        DiagnosticFrontEnd{.settings = &TheAppSettings(), .view = this, .progress = this, .scheduler = &m_scheduler});
 
     RefreshRows();
 }
@@ -153,29 +141,34 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent)
 CTabDiagnostic::~CTabDiagnostic()
 {
     // The threads post to this page: they end before it goes.
-    m_controller->Shutdown();
-    m_controller->JoinThreads();
+    Controller().Shutdown();
+    Controller().JoinThreads();
 }
 
 void CTabDiagnostic::EndForClose()
 {
-    m_controller->Shutdown();
-    if (!m_controller->ThreadsEnded()) {
+    Controller().Shutdown();
+    if (!Controller().ThreadsEnded()) {
         QEventLoop loop;
         QTimer poll;
         connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (m_controller->ThreadsEnded())
+            if (Controller().ThreadsEnded())
                 loop.quit();
         });
         poll.start(10);
         loop.exec();
     }
-    m_controller->JoinThreads();
+    Controller().JoinThreads();
+}
+
+DiagnosticController& CTabDiagnostic::Controller()
+{
+    return m_diagnostic->Controller();
 }
 
 void CTabDiagnostic::OnRunStop()
 {
-    m_controller->OnRunStop();
+    Controller().OnRunStop();
 }
 
 void CTabDiagnostic::RefreshRows()

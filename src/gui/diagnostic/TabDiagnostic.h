@@ -17,11 +17,10 @@ class QPushButton;
 namespace stovix {
 
 class CHistogramCtrl;
-class ThermalSampler;
 class CLabel;
 class CMessage;
-class ClockMeter;
 class DiagnosticController;
+class MachineDiagnostic;
 
 // The Diagnostic tab (template 5006): starts and stops a stress run and shows its progress, its
 // times and the performance graph. The run itself is DiagnosticController's; this page shows it,
@@ -43,7 +42,7 @@ public:
     // threads while events are still handled. Nothing starts on this page afterwards.
     void EndForClose();
 
-    DiagnosticController& Controller() { return *m_controller; }
+    DiagnosticController& Controller();
     CTimerScheduler& Scheduler() { return m_scheduler; }
 
     QLabel* ModuleLabel(int slot) const { return m_labels[slot]; }
@@ -93,9 +92,7 @@ private:
     std::atomic<bool> m_progressQueued{false};
 
     CTimerScheduler m_scheduler;
-    std::unique_ptr<ClockMeter> m_clock;
-    std::unique_ptr<ThermalSampler> m_thermal;
-    std::unique_ptr<DiagnosticController> m_controller;  // last: goes first
+    std::unique_ptr<MachineDiagnostic> m_diagnostic;  // last: goes first
 };
 
 }  // namespace stovix

@@ -63,19 +63,15 @@ COptionsModules::COptionsModules(const OptionsContext& context, QWidget* parent)
 
     AppSettings& settings = Settings();
     SetSliderPosition(m_priority, options::PositionOfPriorityClass(settings.PriorityClass));
-    if (settings.SmartMode) {
-        m_smart->setChecked(true);
-        settings.ApplySmartPreset(Cpu());
-        m_priority->setEnabled(false);
-        EnableTimeControls(true);
-    } else if (settings.BurnInMode) {
-        m_burnIn->setChecked(true);
-        settings.ApplyBurnInPreset(Cpu());
-        m_priority->setEnabled(false);
-        EnableTimeControls(true);
-    } else {
-        m_custom->setChecked(true);
+    settings.ApplyModePreset(Cpu());
+    const DiagnosticMode mode = settings.Mode();
+    QRadioButton* const modeButtons[] = {m_smart, m_burnIn, m_custom};  // in the order of DiagnosticMode
+    modeButtons[static_cast<int>(mode)]->setChecked(true);
+    if (mode == DiagnosticMode::Custom) {
         EnableAll();
+    } else {
+        m_priority->setEnabled(false);
+        EnableTimeControls(true);
     }
 
     m_hours->setText(QString::number(settings.TimeManualHrs));
@@ -112,11 +108,11 @@ void COptionsModules::SyncControls()
         return;
     }
     EnableModeButtons(true);
-    if (!settings.SmartMode) {
+    if (settings.Mode() != DiagnosticMode::Smart) {
         EnableAll();
         return;
     }
-    settings.ApplySmartPreset(Cpu());
+    settings.ApplyModePreset(Cpu());
     SetSliderPosition(m_priority, options::PositionOfPriorityClass(settings.PriorityClass));
     m_priority->setEnabled(false);
     // After a run the time controls were left locked; smart mode offers them as on selection.
@@ -127,10 +123,7 @@ void COptionsModules::OnSmart(bool selected)
 {
     if (!selected)
         return;
-    AppSettings& settings = Settings();
-    settings.BurnInMode = false;
-    settings.SmartMode = true;
-    settings.ApplySmartPreset(Cpu());
+    Settings().SelectMode(DiagnosticMode::Smart, Cpu());
     ShowPresetPriorityClass();
 }
 
@@ -138,10 +131,7 @@ void COptionsModules::OnBurnIn(bool selected)
 {
     if (!selected)
         return;
-    AppSettings& settings = Settings();
-    settings.SmartMode = false;
-    settings.BurnInMode = true;
-    settings.ApplyBurnInPreset(Cpu());
+    Settings().SelectMode(DiagnosticMode::BurnIn, Cpu());
     ShowPresetPriorityClass();
 }
 
@@ -157,8 +147,7 @@ void COptionsModules::OnCustom(bool selected)
 {
     if (!selected)
         return;
-    Settings().SmartMode = false;
-    Settings().BurnInMode = false;
+    Settings().SelectMode(DiagnosticMode::Custom, Cpu());
     EnableAll();
 }
 

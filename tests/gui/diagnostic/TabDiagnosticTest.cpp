@@ -1,7 +1,7 @@
 #include "unit/diagnostic/ModuleRecorders.h"
 
 #include "core/diagnostic/DiagnosticController.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
@@ -51,8 +51,8 @@ void WhenResults(std::function<void(CDiagnosticResultDlg&)> look, int triesLeft 
     });
 }
 
-// The process's settings, run state and module hooks, put back after each test; modules with
-// short passes.
+// The process's settings and run state, put back after each test; faults that give the modules
+// short passes, for the pages to hand to their controllers.
 class DiagnosticPageTest : public testing::Test {
 protected:
     void SetUp() override
@@ -61,15 +61,13 @@ protected:
         for (ModuleSettings& module : TheAppSettings().Modules)
             module.Enabled = 0;
         TheAppSettings().PriorityClass = 0;  // never chosen: the class stays as it is
-        TheModuleTestHooks().Reset();
-        TheModuleTestHooks().memorySweeps = 1;
-        TheModuleTestHooks().quickSortElements = 2000;
+        faults.memorySweeps = 1;
+        faults.quickSortElements = 2000;
         ClearRunState();
     }
     void TearDown() override
     {
         TheAppSettings() = savedSettings;
-        TheModuleTestHooks().Reset();
         ClearRunState();
         SetMessageBoxHandler({});
     }
@@ -84,6 +82,7 @@ protected:
     }
 
     AppSettings savedSettings;
+    ModuleFaults faults;
 };
 
 // --- The page itself ----------------------------------------------------------------------------
@@ -96,6 +95,7 @@ protected:
         EventLog::Instance().Attach(&list);
         before = list.Lines().size();
         page = std::make_unique<CTabDiagnostic>();
+        page->Controller().SetModuleFaults(&faults);
     }
     void TearDown() override
     {
@@ -353,6 +353,7 @@ TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst
             settings.TestingTime = 1.0;
             settings.PriorityClass = 0;
             CTabDiagnostic* page = main.Tabs()->DiagnosticPage();
+            page->Controller().SetModuleFaults(&faults);
             QTimer::singleShot(0, page, [page] { page->RunStopButton()->click(); });
             // The list also holds the events of the programs run before in this process.
             const int firstRow = app.LogDlg()->List()->RowCount();

@@ -4,7 +4,7 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/diagnostic/DiagnosticController.h"
 #include "core/diagnostic/ModuleSlot.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
@@ -34,15 +34,14 @@ constexpr double kHour = 1.0 / 24.0;
 constexpr int kFinishedBox = -2;  // "Testing is finished" has no number
 
 // A whole run in virtual time: the scheduler, clock and view are fakes; the module threads are
-// real, with the test hooks keeping their passes short. Everything else (run state, settings,
+// real, with injected faults keeping their passes short. Everything else (run state, settings,
 // log) belongs to the test.
 class DiagnosticControllerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        TheModuleTestHooks().Reset();
-        TheModuleTestHooks().memorySweeps = 1;
-        TheModuleTestHooks().quickSortElements = 2000;
+        faults.memorySweeps = 1;
+        faults.quickSortElements = 2000;
         log.Attach(&list);
         settings.PriorityClass = priority::kHighClass;
         settings.TestingTime = 3 * kHour;
@@ -52,7 +51,6 @@ protected:
     {
         controller.reset();  // joins the module threads
         log.Detach();
-        TheModuleTestHooks().Reset();
     }
 
     DiagnosticController& Controller()
@@ -72,6 +70,7 @@ protected:
             services.spawn = spawn;
             services.onSample = onSample;
             controller = std::make_unique<DiagnosticController>(services);
+            controller->SetModuleFaults(&faults);
         }
         return *controller;
     }
@@ -159,6 +158,7 @@ protected:
     }
 
     RunState state;
+    ModuleFaults faults;  // short passes; a test may add a wrong result
     AppSettings settings;
     EventLog log;
     RecordingList list;
@@ -250,7 +250,7 @@ TEST_F(DiagnosticControllerTest, TestingTimeOfZeroEndsAtTheFirstTickWithTheFinis
 TEST_F(DiagnosticControllerTest, ModuleErrorStopsTheRunAndTheNextRunAtItsFirstTick)
 {
     Enable({1, 3});
-    TheModuleTestHooks().wrongResultAt[3] = 1;  // Prime Test finds a difference in its first pass
+    faults.wrongResultAt[3] = 1;  // Prime Test finds a difference in its first pass
     std::vector<bool> flagsAtResults;
     view.onResults = [&] { flagsAtResults.push_back(state.ModuleError[3]); };
     StartRun();
@@ -272,7 +272,7 @@ TEST_F(DiagnosticControllerTest, ModuleErrorStopsTheRunAndTheNextRunAtItsFirstTi
 
     // The flags stay: a second run, without Prime Test and without any new error, is stopped
     // at its first tick by the same error.
-    TheModuleTestHooks().wrongResultAt[3] = 0;
+    faults.wrongResultAt[3] = 0;
     Enable({1});
     view.calls.clear();
     StartRun();
@@ -532,7 +532,7 @@ TEST_P(PriorityRestoreTest, SavedClassAndThreadPriorityAreBackAfterTheStop)
     Enable({1, 3});
     settings.TestingTime = kind == StopKind::Finish ? 0.0 : 1.0;
     if (kind == StopKind::ModuleError)
-        TheModuleTestHooks().wrongResultAt[1] = 1;
+        faults.wrongResultAt[1] = 1;
     int made = 0;  // outlives the run that calls `spawn`
     if (kind == StopKind::StartFailure) {
         spawn = [&made](std::function<void()> run) {

@@ -2,7 +2,7 @@
 
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleSlot.h"
-#include "core/diagnostic/ModuleTestHooks.h"
+#include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/ShuffleGenerator.h"
 #include "core/log/EventLog.h"
@@ -28,18 +28,16 @@ using test::RecordingProgress;
 using Line = RecordingList::Line;
 using BarCall = RecordingProgress::Call;
 
-// One module thread's world: its own run state, bars and log, and hooks cleared around each test.
+// One module thread's world: its own run state, bars, log and faults.
 class ModuleRunTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        TheModuleTestHooks().Reset();
         log.Attach(&list);
     }
     void TearDown() override
     {
         log.Detach();
-        TheModuleTestHooks().Reset();
     }
 
     std::uint32_t Run(int slot) { return kModuleSlots[slot].entry(context); }
@@ -65,7 +63,8 @@ protected:
     EventLog log;
     RecordingList list;
     RecordingProgress progress{state};
-    ModuleContext context{state, progress, log};
+    ModuleFaults faults;  // none unless a test sets some
+    ModuleContext context{state, progress, log, &faults};
 };
 
 // --- A wrong result or a caught exception ends each module as its row says. --------------------
@@ -90,11 +89,10 @@ class InjectedFaultTest : public ModuleRunTest, public testing::WithParamInterfa
 TEST_P(InjectedFaultTest, SetsTheFlagsExitCodeBarAndLogOfTheSlot)
 {
     const InjectedCase& c = GetParam();
-    ModuleTestHooks& hooks = TheModuleTestHooks();
-    hooks.wrongResultAt[c.slot] = c.wrongAt;
-    hooks.raise[c.slot] = c.raise;
-    hooks.memorySweeps = 1;
-    hooks.quickSortElements = 10000;
+    faults.wrongResultAt[c.slot] = c.wrongAt;
+    faults.raise[c.slot] = c.raise;
+    faults.memorySweeps = 1;
+    faults.quickSortElements = 10000;
 
     EXPECT_EQ(Run(c.slot), c.exitCode);
 
@@ -154,7 +152,7 @@ TEST_P(StopTest, PassStartedUnderStopGivesNoVerdict)
 {
     // Stop arrives with the first step; the pass's first check would see a difference if it ran.
     const int slot = GetParam();
-    TheModuleTestHooks().wrongResultAt[slot] = slot == 9 ? 3 : 1;
+    faults.wrongResultAt[slot] = slot == 9 ? 3 : 1;
     progress.StopAtStep(1);
     EXPECT_EQ(Run(slot), 0u);
     ExpectOnlyFlags(slot, false, false);
@@ -171,7 +169,7 @@ TEST_P(WholePassTest, WholePassesOnSoundHardwareFindNothing)
 {
     const int slot = GetParam();
     const int wholePasses = slot == 2 ? 1 : 2;
-    TheModuleTestHooks().memorySweeps = 2;
+    faults.memorySweeps = 2;
     progress.StopAtStep(wholePasses + 1);  // then a stopped pass
     EXPECT_EQ(Run(slot), 0u);
     EXPECT_TRUE(state.Stop);
@@ -205,7 +203,7 @@ TEST_P(StopBetweenSumsTest, PassFinishesBothSumsAndTheModuleEndsNormally)
 {
     // Were the second sum cut short, the two sums would differ and the pass would flag an error.
     const int slot = GetParam();
-    TheModuleTestHooks().stopBetweenSums[slot] = true;
+    faults.stopBetweenSums[slot] = true;
     EXPECT_EQ(Run(slot), 0u);
     EXPECT_TRUE(state.Stop);
     ExpectOnlyFlags(slot, false, false);
@@ -220,7 +218,7 @@ TEST_F(ModuleRunTest, StopDuringTheMemorySweepsEndsTheModuleWithItsEndString)
 {
     // A full pass takes seconds; the stop lands in the first sweep. The flipped byte would be
     // found if the pass still reached its comparison.
-    TheModuleTestHooks().wrongResultAt[7] = 1;
+    faults.wrongResultAt[7] = 1;
     std::uint32_t exitCode = 99;
     std::thread worker([&] { exitCode = Run(7); });
     ASSERT_TRUE(progress.WaitForSteps(7, 1));
@@ -281,7 +279,7 @@ TEST(MemoryModuleDeathTest, BuffersThatCannotBeAllocatedAreACaughtException)
 TEST_F(ModuleRunTest, MmxCheckFlagsOnlyWhenBothLowWordsDiffer)
 {
     // Only word 0 of R2 changed: the packed comparison's low half is not all zero, so no error.
-    TheModuleTestHooks().wrongResultAt[9] = 4;
+    faults.wrongResultAt[9] = 4;
     progress.StopAtStep(2);
     EXPECT_EQ(Run(9), 0u);
     ExpectOnlyFlags(9, false, false);
@@ -290,7 +288,7 @@ TEST_F(ModuleRunTest, MmxCheckFlagsOnlyWhenBothLowWordsDiffer)
 
 TEST_F(ModuleRunTest, OneModulesErrorEndsEveryOtherModuleWithItsEndString)
 {
-    TheModuleTestHooks().wrongResultAt[3] = 1;  // Prime Test finds a difference in its first pass
+    faults.wrongResultAt[3] = 1;  // Prime Test finds a difference in its first pass
     std::vector<std::thread> threads;
     std::vector<std::uint32_t> exitCodes(kModuleSlotCount, 99);
     for (int slot : kTestedSlots)

@@ -51,7 +51,7 @@ TEST(RunMetricsTest, SlotIdsAreLowerCaseWordsJoinedByUnderscores)
         "l2_cache",       "memory",         "peripherals", "mmx",       "sse",     "3dnow",
     };
     for (const ModuleSlot& slot : kModuleSlots)
-        EXPECT_EQ(ModuleSlotId(slot), expected[slot.slot]) << slot.name;
+        EXPECT_STREQ(slot.id, expected[slot.slot]) << slot.name;
 }
 
 TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
@@ -64,16 +64,16 @@ TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
         bool exception;
         bool running;
         int passes;
-        ModuleRunStatus status;
+        ModuleStatus status;
     };
     const Case cases[] = {
-        {"no test", 4, true, false, false, true, 0, ModuleRunStatus::NotAvailable},
-        {"disabled", 0, false, true, false, true, 3, ModuleRunStatus::Disabled},
-        {"exception before error", 2, true, true, true, true, 3, ModuleRunStatus::Exception},
-        {"error", 1, true, true, false, false, 3, ModuleRunStatus::Failed},
-        {"going", 7, true, false, false, true, 0, ModuleRunStatus::Running},
-        {"ended after passes", 9, true, false, false, false, 2, ModuleRunStatus::Passed},
-        {"ended before a pass", 3, true, false, false, false, 0, ModuleRunStatus::NotRun},
+        {"no test", 4, true, false, false, true, 0, ModuleStatus::NotAvailable},
+        {"disabled", 0, false, true, false, true, 3, ModuleStatus::Disabled},
+        {"exception before error", 2, true, true, true, true, 3, ModuleStatus::Exception},
+        {"error", 1, true, true, false, false, 3, ModuleStatus::Failed},
+        {"going", 7, true, false, false, true, 0, ModuleStatus::Running},
+        {"ended after passes", 9, true, false, false, false, 2, ModuleStatus::Passed},
+        {"ended before a pass", 3, true, false, false, false, 0, ModuleStatus::NotRun},
     };
     for (const Case& c : cases) {
         AppSettings settings;
@@ -85,7 +85,7 @@ TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
         const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "cpu");
         EXPECT_EQ(metrics.modules[static_cast<std::size_t>(c.slot)].status, c.status) << c.name;
         EXPECT_EQ(metrics.failed,
-                  c.status == ModuleRunStatus::Failed || c.status == ModuleRunStatus::Exception)
+                  c.status == ModuleStatus::Failed || c.status == ModuleStatus::Exception)
             << c.name;
     }
 }
@@ -129,8 +129,8 @@ TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnit
     metrics.elapsedSeconds = 3725;
     metrics.plannedSeconds = 21600;
     metrics.running = true;
-    metrics.modules[7] = {ModuleRunStatus::Running, 12};
-    metrics.modules[1] = {ModuleRunStatus::Failed, 3};
+    metrics.modules[7] = {ModuleStatus::Running, 12};
+    metrics.modules[1] = {ModuleStatus::Failed, 3};
     metrics.failed = true;
     metrics.performancePercent = 99.25;
     metrics.clockMhz = 2900.5;

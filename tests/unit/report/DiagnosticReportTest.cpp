@@ -115,7 +115,10 @@ TEST(DiagnosticReportTest, FiguresAndTimesForScriptsComeFromTheRun)
     EXPECT_DOUBLE_EQ(report.performancePercent, 97.5);
     EXPECT_EQ(report.startedAtIso.substr(0, 19), "2026-07-01T09:00:00");
     EXPECT_FALSE(report.completed);
-    EXPECT_EQ(std::set<std::string>(kModuleKeys.begin(), kModuleKeys.end()).size(), kModuleKeys.size());
+    std::set<std::string> ids;
+    for (const ModuleSlot& slot : kModuleSlots)
+        ids.insert(slot.id);
+    EXPECT_EQ(ids.size(), kModuleSlots.size());
 }
 
 // --- Spans --------------------------------------------------------------------------------------

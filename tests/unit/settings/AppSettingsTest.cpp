@@ -448,6 +448,65 @@ TEST_F(AppSettingsTest, PresetsTickTheFirstProcessorsAndSetThePriorities)
     }
 }
 
+TEST_F(AppSettingsTest, AModeChosenByNameSetsItsFlagsAndAppliesItsPreset)
+{
+    struct Case {
+        const char* name;
+        bool smart;
+        bool burnIn;
+    };
+    const Case cases[] = {{"smart", true, false}, {"burn-in", false, true}, {"custom", false, false}};
+    const ProcessorInfo cpu = Cpu(2, true, false, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DiagnosticMode> mode = DiagnosticModeNamed(c.name);
+        ASSERT_TRUE(mode);
+        EXPECT_STREQ(DiagnosticModeName(*mode), c.name);
+        // From the other modes' flags, and from modules of a custom choice.
+        AppSettings settings;
+        settings.SmartMode = !c.smart;
+        settings.BurnInMode = !c.burnIn;
+        settings.Modules[0].Enabled = 0;
+        settings.Modules[9].Priority = 5;
+        settings.SelectMode(*mode, cpu);
+        EXPECT_EQ(settings.SmartMode, c.smart);
+        EXPECT_EQ(settings.BurnInMode, c.burnIn);
+        EXPECT_EQ(settings.Mode(), *mode);
+        AppSettings expected = settings;
+        if (c.smart)
+            expected.ApplySmartPreset(cpu);
+        else if (c.burnIn)
+            expected.ApplyBurnInPreset(cpu);
+        EXPECT_EQ(settings, expected) << "the preset is applied once";
+        EXPECT_EQ(settings.Modules[0].Enabled, c.smart || c.burnIn ? 1 : 0);
+    }
+    EXPECT_FALSE(DiagnosticModeNamed("Smart"));
+    EXPECT_FALSE(DiagnosticModeNamed(""));
+}
+
+TEST_F(AppSettingsTest, StoredFlagsChooseSmartBeforeBurnInAndTheirPresetKeepsBoth)
+{
+    const ProcessorInfo cpu = Cpu(2, true, true, false);
+    AppSettings settings;
+    settings.SmartMode = true;
+    settings.BurnInMode = true;
+    settings.ApplyModePreset(cpu);
+    EXPECT_EQ(settings.Mode(), DiagnosticMode::Smart);
+    EXPECT_TRUE(settings.SmartMode && settings.BurnInMode) << "a preset never changes the flags";
+    AppSettings smart;
+    smart.SmartMode = true;
+    smart.BurnInMode = true;
+    smart.ApplySmartPreset(cpu);
+    EXPECT_EQ(settings, smart);
+
+    AppSettings custom;
+    custom.Modules[3].Enabled = 1;
+    const AppSettings before = custom;
+    custom.ApplyModePreset(cpu);
+    EXPECT_EQ(custom.Mode(), DiagnosticMode::Custom);
+    EXPECT_EQ(custom, before) << "custom keeps the modules as they are";
+}
+
 TEST_F(AppSettingsTest, TestingTimeIsInDays)
 {
     const std::pair<int, double> cases[] = {{3, 0.125}, {6, 0.25}, {12, 0.5}, {30, 1.25}, {0, 0.0}, {48, 2.0}};

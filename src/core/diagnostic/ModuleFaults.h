@@ -14,10 +14,10 @@ enum class InjectedRaise : int {
     ProcessorFault,  // an invalid memory access, raised as a processor fault
 };
 
-// Test-only switches that make a module's known-answer checks see a wrong value, so tests prove
-// that each check can fail. Everything is clear unless a test sets it; modules read the switches
-// once per pass (or per sort), never inside their element loops.
-struct ModuleTestHooks {
+// Faults a test injects so that each known-answer check is seen to fail. A module finds them
+// through its ModuleContext, where the product leaves them null; tests own one and hand it in.
+// Modules read them once per pass (or per sort), never inside their element loops.
+struct ModuleFaults {
     // 0: none. n: the module's n-th check of a pass sees a difference, every pass:
     //   Complex Matrix: n = 1..6, the elements 0 and 1 exchanged after the n-th sort of a sweep;
     //   Calculating Pi, Prime Test: n = 1, S2 one unit in the last place higher;
@@ -35,11 +35,30 @@ struct ModuleTestHooks {
     // Quick Sort: elements per array and pass instead of 262,144 (0: 262,144). In a fresh process
     // every growth step of the full-size arrays is a new mapping, which makes a pass take seconds.
     std::atomic<int> quickSortElements{0};
-
-    void Reset();
 };
 
-ModuleTestHooks& TheModuleTestHooks();
+// What a module sees of `faults` (null: none) for its slot.
+inline int WrongResultAt(const ModuleFaults* faults, int slot)
+{
+    return faults ? faults->wrongResultAt[static_cast<std::size_t>(slot)].load() : 0;
+}
+inline InjectedRaise RaiseAt(const ModuleFaults* faults, int slot)
+{
+    return faults ? faults->raise[static_cast<std::size_t>(slot)].load() : InjectedRaise::None;
+}
+inline bool StopBetweenSums(const ModuleFaults* faults, int slot)
+{
+    return faults && faults->stopBetweenSums[static_cast<std::size_t>(slot)].load();
+}
+// Memory's sweeps and Quick Sort's elements per pass: `normal` unless the faults shorten them.
+inline int MemorySweeps(const ModuleFaults* faults, int normal)
+{
+    return faults && faults->memorySweeps > 0 ? faults->memorySweeps.load() : normal;
+}
+inline int QuickSortElements(const ModuleFaults* faults, int normal)
+{
+    return faults && faults->quickSortElements > 0 ? faults->quickSortElements.load() : normal;
+}
 
 // An invalid memory access (a store to address 0), for InjectedRaise::ProcessorFault.
 void RaiseProcessorFault();

@@ -1,15 +1,10 @@
-#include "cli/StoredSettings.h"
+#include "cli/SettingsMessages.h"
 
-#include "core/cpu/BuildProcessorInfo.h"
-#include "core/cpu/ProcessorInfo.h"
-#include "core/log/EventLog.h"
-#include "core/settings/AppSettings.h"
+#include "core/settings/MachineSettings.h"
 #include "core/settings/SettingsReporter.h"
-#include "core/strings/StringIds.h"
 #include "platform/RegistryStore.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace stovix::cli {
 namespace {
@@ -33,21 +28,14 @@ private:
 
 }  // namespace
 
-void LoadStoredSettings(const std::string& prefix)
+void LoadSettingsForThisMachine(const std::string& prefix)
 {
-    BuildProcessorInfo(MachineInfoSources());
-    TheAppSettings().ApplyDefaultSettings(TheProcessorInfo());
     RegistryStore store(RegistryStore::UserFolder());
-    std::error_code error;
     StderrSettingsReporter writing(prefix, "the defaults are used without being stored");
-    if (!std::filesystem::exists(store.FilePath(), error) && !error &&
-        TheAppSettings().SaveSettings(store, &writing)) {
+    StderrSettingsReporter reading(prefix, "the settings not read keep their default values");
+    if (stovix::LoadSettingsForThisMachine(store, reading, &writing))
         std::fprintf(stderr, "%s: note: no settings were stored yet; the defaults were written to %s\n",
                      prefix.c_str(), store.FilePath().c_str());
-    }
-    LogComment(ids::kReadingRegistry);
-    StderrSettingsReporter reading(prefix, "the settings not read keep their default values");
-    TheAppSettings().LoadSettings(store, &reading);
 }
 
 }  // namespace stovix::cli

@@ -1,4 +1,4 @@
-#include "cli/Session.h"
+#include "cli/LogBanners.h"
 
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
@@ -10,7 +10,7 @@
 
 namespace stovix::cli {
 
-Session::Session()
+LogBanners::LogBanners()
 {
     const auto file = paths::LogFilePath();
     TrimLogFileAtStartup(file);
@@ -19,7 +19,7 @@ Session::Session()
     LogText(StartBanner(LocalNow()));
 }
 
-Session::~Session()
+LogBanners::~LogBanners()
 {
     LogText(EndBanner(LocalNow()));
 }

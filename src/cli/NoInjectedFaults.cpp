@@ -1,0 +1,10 @@
+#include "cli/InjectedFaults.h"
+
+namespace stovix::cli {
+
+const ModuleFaults* InjectedFaults()
+{
+    return nullptr;
+}
+
+}  // namespace stovix::cli

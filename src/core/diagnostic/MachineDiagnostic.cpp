@@ -1,0 +1,30 @@
+#include "core/diagnostic/MachineDiagnostic.h"
+
+#include "core/diagnostic/ClockMeter.h"
+#include "core/diagnostic/PriorityControl.h"
+#include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
+#include "core/thermal/ThermalSampler.h"
+
+namespace stovix {
+
+MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
+    : m_clock(MakeTscClockMeter()), m_thermal(MakeThreadThermalSampler())
+{
+    DiagnosticServices services;
+    services.state = &TheRunState();
+    services.settings = frontEnd.settings;
+    services.log = &EventLog::Instance();
+    services.view = frontEnd.view;
+    services.progress = frontEnd.progress;
+    services.scheduler = frontEnd.scheduler;
+    services.clock = m_clock.get();
+    services.priorities = &SystemPriorities();
+    services.thermal = m_thermal.get();
+    services.onSample = frontEnd.onSample;
+    m_controller = std::make_unique<DiagnosticController>(services);
+}
+
+MachineDiagnostic::~MachineDiagnostic() = default;
+
+}  // namespace stovix

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/diagnostic/DiagnosticController.h"
+
+#include <functional>
+#include <memory>
+
+namespace stovix {
+
+struct AppSettings;
+class ClockMeter;
+class DiagnosticView;
+class ModuleProgress;
+class RunScheduler;
+class ThermalSampler;
+
+// What a front end brings to a diagnostic run on this machine: the settings the run reads, where
+// it is shown (view and progress bars, often one object), the timers that drive it, and who takes
+// each tick's figures (empty: nobody). Everything must outlive the MachineDiagnostic.
+struct DiagnosticFrontEnd {
+    const AppSettings* settings = nullptr;
+    DiagnosticView* view = nullptr;
+    ModuleProgress* progress = nullptr;
+    RunScheduler* scheduler = nullptr;
+    std::function<void(const RunSample&)> onSample = {};
+};
+
+// The run controller of the window and of the command line, wired to this machine: the process's
+// run state (TheRunState()) and log (EventLog::Instance()), the time-stamp clock, the system's
+// priorities and a thermal sampler on its own thread. Owns the clock and the sampler.
+class MachineDiagnostic {
+public:
+    explicit MachineDiagnostic(const DiagnosticFrontEnd& frontEnd);
+    ~MachineDiagnostic();
+    MachineDiagnostic(const MachineDiagnostic&) = delete;
+    MachineDiagnostic& operator=(const MachineDiagnostic&) = delete;
+
+    DiagnosticController& Controller() { return *m_controller; }
+
+private:
+    std::unique_ptr<ClockMeter> m_clock;
+    std::unique_ptr<ThermalSampler> m_thermal;
+    std::unique_ptr<DiagnosticController> m_controller;  // last: goes first
+};
+
+}  // namespace stovix

@@ -1,0 +1,42 @@
+// The test build of the command line (stovix-cli-test) takes its module faults from the
+// environment, so the command-line tests can shorten the diagnostic's passes and make a check
+// fail. The shipped stovix-cli links cli/NoInjectedFaults.cpp instead and reads no such variable.
+//
+// STOVIX_CLI_TEST_HOOKS is a comma-separated list: "short" shortens the Memory and Quick Sort
+// passes to milliseconds; "wrong=SLOT" makes that slot's first known-answer check of every pass see
+// a wrong value, so tests can see a module error end the run.
+
+#include "cli/InjectedFaults.h"
+#include "core/diagnostic/ModuleFaults.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace stovix::cli {
+
+const ModuleFaults* InjectedFaults()
+{
+    static ModuleFaults faults;
+    const char* hooks = std::getenv("STOVIX_CLI_TEST_HOOKS");
+    if (!hooks)
+        return nullptr;
+    std::string_view rest(hooks);
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (item == "short") {
+            faults.memorySweeps = 1;
+            faults.quickSortElements = 2000;
+        } else if (item.starts_with("wrong=")) {
+            int slot = -1;
+            std::from_chars(item.data() + 6, item.data() + item.size(), slot);
+            if (slot >= 0 && slot < kModuleSlotCount)
+                faults.wrongResultAt[static_cast<std::size_t>(slot)] = 1;
+        }
+    }
+    return &faults;
+}
+
+}  // namespace stovix::cli
