@@ -96,15 +96,12 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
 int ExitStatus(const DiagnosticReport& report)
 {
     switch (report.Verdict()) {
-    case RunVerdict::ModuleFailed:
-        return kExitFailed;
-    case RunVerdict::Passed:
-        return kExitDone;
+    case RunVerdict::ModuleFailed: return kExitFailed;
+    case RunVerdict::Passed: return kExitDone;
     case RunVerdict::Stopped:
         std::fprintf(stderr, "%s: the run was stopped before its planned end; it is not a pass\n", kPrefix);
         return kExitStopped;
-    case RunVerdict::NoWholePass:
-        break;
+    case RunVerdict::NoWholePass: break;
     }
     std::string names;
     for (const ModuleSlot& slot : kModuleSlots)

@@ -34,8 +34,8 @@ void LoadSettingsForThisMachine(const std::string& prefix)
     StderrSettingsReporter writing(prefix, "the defaults are used without being stored");
     StderrSettingsReporter reading(prefix, "the settings not read keep their default values");
     if (stovix::LoadSettingsForThisMachine(store, reading, &writing))
-        std::fprintf(stderr, "%s: note: no settings were stored yet; the defaults were written to %s\n",
-                     prefix.c_str(), store.FilePath().c_str());
+        std::fprintf(stderr, "%s: note: no settings were stored yet; the defaults were written to %s\n", prefix.c_str(),
+                     store.FilePath().c_str());
 }
 
 }  // namespace stovix::cli

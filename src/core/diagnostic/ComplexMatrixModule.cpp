@@ -1,7 +1,7 @@
 #include "core/diagnostic/CheckedIntArray.h"
 #include "core/diagnostic/ModuleContext.h"
-#include "core/diagnostic/ModuleRoutines.h"
 #include "core/diagnostic/ModuleFaults.h"
+#include "core/diagnostic/ModuleRoutines.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/Sorts.h"

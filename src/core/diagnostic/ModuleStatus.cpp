@@ -19,8 +19,7 @@ const char* ModuleStatusName(ModuleStatus status)
     return "not_run";
 }
 
-ModuleStatus ModuleStatusIn(const ModuleSlot& slot, const ModuleSettings& settings, const RunState& state,
-                            bool running)
+ModuleStatus ModuleStatusIn(const ModuleSlot& slot, const ModuleSettings& settings, const RunState& state, bool running)
 {
     const auto i = static_cast<std::size_t>(slot.slot);
     if (!slot.hasTest)

@@ -1,6 +1,6 @@
 #include "core/diagnostic/ModuleContext.h"
-#include "core/diagnostic/ModuleRoutines.h"
 #include "core/diagnostic/ModuleFaults.h"
+#include "core/diagnostic/ModuleRoutines.h"
 #include "core/diagnostic/ModuleWorker.h"
 #include "core/diagnostic/QArray.h"
 #include "core/diagnostic/RunState.h"

@@ -17,10 +17,9 @@ struct ModuleSettings;
 struct ProcessorInfo;
 struct RunState;
 
-// What a run comes to, first that applies: a module reported an error or an exception; the run
-// passed; it was stopped before its finish time; it reached its finish time, but an enabled module
-// finished no whole pass in it.
-enum class RunVerdict { ModuleFailed, Passed, Stopped, NoWholePass };
+// What a run comes to, first rule that applies: a module reported an error or an exception; the
+// run was stopped before its finish time; an enabled module finished no whole pass in it; passed.
+enum class RunVerdict { ModuleFailed, Stopped, NoWholePass, Passed };
 
 // The results of the last diagnostic run, taken once from the settings, the run state and the
 // processor record: the results dialog shows these texts and its printed report prints the same.

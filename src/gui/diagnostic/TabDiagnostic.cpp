@@ -45,8 +45,7 @@ constexpr int kClockLine = 1;  // the graph's second line: the effective clock
 
 }  // namespace
 
-CTabDiagnostic::CTabDiagnostic(QWidget* parent)
-    : QWidget(parent)
+CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent)
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());

@@ -3,8 +3,8 @@
 
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/diagnostic/DiagnosticController.h"
-#include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/ModuleFaults.h"
+#include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"

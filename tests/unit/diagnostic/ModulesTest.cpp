@@ -1,8 +1,8 @@
 #include "ModuleRecorders.h"
 
 #include "core/diagnostic/ModuleContext.h"
-#include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/ModuleFaults.h"
+#include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunState.h"
 #include "core/diagnostic/ShuffleGenerator.h"
 #include "core/log/EventLog.h"
@@ -31,14 +31,8 @@ using BarCall = RecordingProgress::Call;
 // One module thread's world: its own run state, bars, log and faults.
 class ModuleRunTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        log.Attach(&list);
-    }
-    void TearDown() override
-    {
-        log.Detach();
-    }
+    void SetUp() override { log.Attach(&list); }
+    void TearDown() override { log.Detach(); }
 
     std::uint32_t Run(int slot) { return kModuleSlots[slot].entry(context); }
 

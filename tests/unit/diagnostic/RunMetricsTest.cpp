@@ -84,9 +84,7 @@ TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
         state.PassesDone[static_cast<std::size_t>(c.slot)] = c.passes;
         const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "cpu");
         EXPECT_EQ(metrics.modules[static_cast<std::size_t>(c.slot)].status, c.status) << c.name;
-        EXPECT_EQ(metrics.failed,
-                  c.status == ModuleStatus::Failed || c.status == ModuleStatus::Exception)
-            << c.name;
+        EXPECT_EQ(metrics.failed, c.status == ModuleStatus::Failed || c.status == ModuleStatus::Exception) << c.name;
     }
 }
 

@@ -61,14 +61,19 @@ TEST(DiagnosticReportTest, StatusTellsWhetherAModuleReallyPassedAndThePassVerdic
         int passes;
         ModuleStatus status;
         bool passed;
+        RunVerdict verdict;
     } cases[] = {
-        {"finished after whole passes", true, false, 1, false, false, 3, ModuleStatus::Passed, true},
-        {"finished inside the first pass", true, false, 7, false, false, 0, ModuleStatus::NotRun, false},
-        {"stopped after whole passes", false, false, 2, false, false, 5, ModuleStatus::Passed, false},
-        {"stopped inside the first pass", false, false, 2, false, false, 0, ModuleStatus::NotRun, false},
-        {"error", false, false, 3, true, false, 2, ModuleStatus::Failed, false},
-        {"exception", false, false, 9, true, true, 0, ModuleStatus::Exception, false},
-        {"still running", true, true, 0, false, false, 4, ModuleStatus::Passed, false},
+        {"finished after whole passes", true, false, 1, false, false, 3, ModuleStatus::Passed, true,
+         RunVerdict::Passed},
+        {"finished inside the first pass", true, false, 7, false, false, 0, ModuleStatus::NotRun, false,
+         RunVerdict::NoWholePass},
+        {"stopped after whole passes", false, false, 2, false, false, 5, ModuleStatus::Passed, false,
+         RunVerdict::Stopped},
+        {"stopped inside the first pass", false, false, 2, false, false, 0, ModuleStatus::NotRun, false,
+         RunVerdict::Stopped},
+        {"error", false, false, 3, true, false, 2, ModuleStatus::Failed, false, RunVerdict::ModuleFailed},
+        {"exception", false, false, 9, true, true, 0, ModuleStatus::Exception, false, RunVerdict::ModuleFailed},
+        {"still running", true, true, 0, false, false, 4, ModuleStatus::Passed, false, RunVerdict::Stopped},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,6 +92,7 @@ TEST(DiagnosticReportTest, StatusTellsWhetherAModuleReallyPassedAndThePassVerdic
         EXPECT_EQ(report.statuses[c.slot], c.status);
         EXPECT_EQ(report.passes[c.slot], c.passes);
         EXPECT_EQ(report.Passed(), c.passed);
+        EXPECT_EQ(report.Verdict(), c.verdict);
         EXPECT_EQ(report.AnyModuleFailed(), c.error);
         EXPECT_EQ(report.statuses[4], ModuleStatus::NotAvailable);
         for (int other : kTestedSlots) {
