@@ -1,5 +1,6 @@
 #include "gui/log/LogPrint.h"
 
+#include "core/log/TraceEvent.h"
 #include "gui/log/TraceList.h"
 #include "gui/print/Printer.h"
 #include "gui/print/ReportPrint.h"
