@@ -110,7 +110,7 @@ int RunShow(const std::vector<std::string>& words)
     CertificateView view;
     view.certificate = std::move(read.certificate);
     view.issueTime = UnwrapIssueTime(view.certificate.issueTime, now);
-    view.sameMachine = SameMachine(view.certificate, TheMachineIdentity());
+    view.sameMachine = SameMachine(view.certificate, CurrentMachineIdentity(TheProcessorInfo()));
     view.expired = CertificateExpired(view.certificate.issueTime, now);
     if (view.expired)
         view.expiredNotice = ExpiredNoticeText(view.certificate.issueTime, now);

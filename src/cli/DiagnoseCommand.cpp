@@ -13,6 +13,7 @@
 #include "core/cpu/SysInfo.h"
 #include "core/diagnostic/MachineDiagnostic.h"
 #include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
 
@@ -207,6 +208,8 @@ int RunDiagnose(const std::vector<std::string>& words)
     ConsoleRunView view(kPrefix);
     TerminalScheduler scheduler;
     MachineDiagnostic diagnostic({.settings = &settings,
+                                  .state = &state,
+                                  .log = &EventLog::Instance(),
                                   .view = &view,
                                   .progress = &view,
                                   .scheduler = &scheduler,

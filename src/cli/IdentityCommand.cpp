@@ -19,7 +19,7 @@ int RunIdentity(const std::vector<std::string>& words)
     TheProcessorInfo().operatingSystem = system.OperatingSystem();
     TheProcessorInfo().totalMemory = system.TotalMemory();
     TakeMachineIdentity();
-    const MachineIdentity identity = TheMachineIdentity();
+    const MachineIdentity identity = CurrentMachineIdentity(TheProcessorInfo());
 
     if (args.Has("json")) {
         JsonWriter json;

@@ -106,9 +106,10 @@ int RunOutputs::Finish(int status, const AppSettings& settings, const RunState& 
     }
     EventLog& log = EventLog::Instance();
     LogWritingCertificate(log);
+    const CertSystemFacts facts =
+        CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode, TheProcessorInfo());
     const CertFileStatus written =
-        IssueCertificate(*m_certificate, m_entry, CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode),
-                         std::time(nullptr), CurrentCertificateKey(), log);
+        IssueCertificate(*m_certificate, m_entry, facts, std::time(nullptr), CurrentCertificateKey(), log);
     if (written != CertFileStatus::Ok) {
         std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(),
                      LoadString(ids::kCertificateWriteFailed).c_str());

@@ -38,7 +38,7 @@ CCertData IssueHere(std::int64_t age)
     }();
     (void)started;
     CCertData certificate;
-    certificate.FillFromSystem(CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode),
+    certificate.FillFromSystem(CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo()),
                                static_cast<std::time_t>(std::time(nullptr) - age));
     certificate.certifierName = "Ann \"Tester\" O'Neil";
     certificate.certifierEmail = "ann@example.org";

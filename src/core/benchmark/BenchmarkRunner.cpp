@@ -1,6 +1,7 @@
 #include "core/benchmark/BenchmarkRunner.h"
 
 #include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/PriorityControl.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
@@ -72,10 +73,7 @@ BenchmarkSystem::BenchmarkSystem()
       getProcessors(affinity::CurrentThreadProcessors),
       setProcessors(affinity::SetCurrentThreadProcessors),
       sampleLoad([] { return SampleMachineLoad(); }),
-      getPriorityClass(priority::GetProcessPriorityClass),
-      setPriorityClass(priority::SetProcessPriorityClass),
-      getThreadPriority(priority::GetCurrentThreadPriority),
-      setThreadPriority(priority::SetCurrentThreadPriority),
+      priorities(&SystemPriorities()),
       log([](int stringId) { LogComment(stringId); }),
       logText([](const std::string& text) { LogText(text); })
 {
@@ -104,13 +102,14 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
     if (observer.conditions)
         observer.conditions(conditions);
 
-    const int savedClass = m_system.getPriorityClass();
-    const int savedThread = m_system.getThreadPriority();
+    PriorityControl& priorities = *m_system.priorities;
+    const int savedClass = priorities.GetProcessPriorityClass();
+    const int savedThread = priorities.GetCurrentThreadPriority();
 
     // Refusals are silent: the run goes on at whatever the system granted.
-    m_system.setPriorityClass(priority::kRealtimeClass);
+    priorities.SetProcessPriorityClass(priority::kRealtimeClass);
     m_system.log(ids::kProcessPriorityRealtime);
-    m_system.setThreadPriority(priority::kThreadTimeCritical);
+    priorities.SetCurrentThreadPriority(priority::kThreadTimeCritical);
     m_system.log(ids::kThreadPriorityRealtime);
 
     for (const BenchKernel* kernel : KernelsToRun(choice)) {
@@ -130,9 +129,9 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
     }
 
     m_system.log(ids::kRestoringThreadPriority);
-    m_system.setThreadPriority(savedThread);
+    priorities.SetCurrentThreadPriority(savedThread);
     m_system.log(ids::kRestoringProcessPriority);
-    m_system.setPriorityClass(savedClass);
+    priorities.SetProcessPriorityClass(savedClass);
     if (conditions.processor >= 0)
         m_system.setProcessors(savedProcessors);
 }

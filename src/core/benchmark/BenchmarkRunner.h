@@ -14,6 +14,7 @@
 
 namespace stovix {
 
+class PriorityControl;
 struct AppSettings;
 struct ProcessorInfo;
 
@@ -52,11 +53,7 @@ struct BenchmarkSystem {
     std::function<bool(std::vector<unsigned>&)> getProcessors;
     std::function<bool(const std::vector<unsigned>&)> setProcessors;
     std::function<MachineLoad()> sampleLoad;  // SampleMachineLoad
-    // platform/Priority, for the calling thread
-    std::function<int()> getPriorityClass;
-    std::function<bool(int)> setPriorityClass;
-    std::function<int()> getThreadPriority;
-    std::function<bool(int)> setThreadPriority;
+    PriorityControl* priorities;              // SystemPriorities(); the thread's is the calling thread's
     std::function<void(int stringId)> log;  // LogComment
     std::function<void(const std::string&)> logText;  // LogText
 

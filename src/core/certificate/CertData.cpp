@@ -6,13 +6,13 @@
 
 namespace stovix {
 
-CertSystemFacts CurrentCertSystemFacts(std::string programName, std::int32_t versionCode)
+CertSystemFacts CurrentCertSystemFacts(std::string programName, std::int32_t versionCode, const ProcessorInfo& cpu)
 {
     CertSystemFacts facts;
     facts.programName = std::move(programName);
     facts.versionCode = versionCode;
-    facts.machine = TheMachineIdentity();
-    facts.processorName = TheProcessorInfo().processorName;
+    facts.machine = CurrentMachineIdentity(cpu);
+    facts.processorName = cpu.processorName;
     facts.ownerName = identity::ReadOwnerName();
     return facts;
 }

@@ -9,6 +9,7 @@
 namespace stovix {
 
 class CArchive;
+struct ProcessorInfo;
 
 // What the system supplies to a new certificate besides the time.
 struct CertSystemFacts {
@@ -20,8 +21,8 @@ struct CertSystemFacts {
 };
 
 // The settings' ProgramName and VersionCode with the rest from the running system: the machine
-// identity taken at start-up, ProcessorInfo and the user's full name.
-CertSystemFacts CurrentCertSystemFacts(std::string programName, std::int32_t versionCode);
+// identity taken at start-up, the processor record `cpu` and the user's full name.
+CertSystemFacts CurrentCertSystemFacts(std::string programName, std::int32_t versionCode, const ProcessorInfo& cpu);
 
 // The issue time as local time, "%B %d, %Y at %I:%M:%S %p " (with the trailing blank); empty
 // when the conversion or the formatting fails.

@@ -1,19 +1,10 @@
 #include "core/certificate/CertificateIssue.h"
 
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "core/log/TraceError.h"
 #include "core/strings/StringIds.h"
 
 namespace stovix {
-namespace {
-
-void LogStep(EventLog& log, int stringId)
-{
-    log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
-}
-
-}  // namespace
 
 std::string CommentsForFile(const std::string& comments)
 {
@@ -31,7 +22,7 @@ std::string CommentsForFile(const std::string& comments)
 
 void LogWritingCertificate(EventLog& log)
 {
-    LogStep(log, ids::kWritingCertificate);
+    log.Comment(ids::kWritingCertificate);
 }
 
 CertFileStatus IssueCertificate(const std::filesystem::path& path, const CertifierEntry& entry,
@@ -47,7 +38,7 @@ CertFileStatus IssueCertificate(const std::filesystem::path& path, const Certifi
 
     const CertFileStatus status = WriteCertificate(path, certificate, key);
     if (status == CertFileStatus::Ok)
-        LogStep(log, ids::kCertificateWritten);
+        log.Comment(ids::kCertificateWritten);
     else
         log.AddEvent(std::make_unique<TraceError>(ids::kCertificateWriteFailed, ids::kCertificateWriteFailed));
     return status;

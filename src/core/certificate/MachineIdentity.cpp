@@ -42,11 +42,10 @@ void TakeMachineIdentity()
     });
 }
 
-MachineIdentity TheMachineIdentity()
+MachineIdentity CurrentMachineIdentity(const ProcessorInfo& cpu)
 {
     const TakenTexts& taken = Taken();
-    const ProcessorInfo& info = TheProcessorInfo();
-    return {taken.networkAddress, taken.volumeSerial, info.operatingSystem, info.totalMemory};
+    return {taken.networkAddress, taken.volumeSerial, cpu.operatingSystem, cpu.totalMemory};
 }
 
 bool SameMachine(const CCertData& certificate, const MachineIdentity& running)

@@ -6,6 +6,7 @@
 namespace stovix {
 
 class CCertData;
+struct ProcessorInfo;
 
 // The four texts that tie a certificate to a computer.
 struct MachineIdentity {
@@ -25,8 +26,8 @@ std::string VolumeSerialText(std::uint32_t serial);
 void TakeMachineIdentity();
 
 // The running computer's identity: the two texts taken at start-up, and the operating-system
-// name and total memory from ProcessorInfo.
-MachineIdentity TheMachineIdentity();
+// name and total memory of `cpu` (the processor record the start-up filled in).
+MachineIdentity CurrentMachineIdentity(const ProcessorInfo& cpu);
 
 // True when the certificate's four texts equal the running computer's, compared exactly
 // (byte for byte) in the order network address, volume serial, operating system, total memory.

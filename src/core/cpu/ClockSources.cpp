@@ -1,7 +1,7 @@
 #include "core/cpu/ClockSources.h"
 
+#include "core/diagnostic/PriorityControl.h"
 #include "platform/PerformanceCounter.h"
-#include "platform/Priority.h"
 
 namespace stovix {
 
@@ -11,10 +11,7 @@ ClockSources SystemClockSources()
         .queryFrequency = counter::QueryFrequency,
         .readCounter = counter::Read,
         .readTimeStamp = counter::ReadTimeStamp,
-        .getPriorityClass = priority::GetProcessPriorityClass,
-        .setPriorityClass = priority::SetProcessPriorityClass,
-        .getThreadPriority = priority::GetCurrentThreadPriority,
-        .setThreadPriority = priority::SetCurrentThreadPriority,
+        .priorities = &SystemPriorities(),
     };
 }
 

@@ -1,6 +1,7 @@
 #include "core/cpu/ClockSpeed.h"
 
 #include "core/cpu/TscStopwatch.h"
+#include "core/diagnostic/PriorityControl.h"
 #include "platform/Priority.h"
 
 #include <chrono>
@@ -30,22 +31,22 @@ bool NearMean(std::uint32_t estimate, std::uint32_t sum)
 // Puts the saved class and thread priority back however the estimate ends.
 class PriorityRestorer {
 public:
-    explicit PriorityRestorer(const ClockSources& sources)
-        : m_sources(sources),
-          m_class(sources.getPriorityClass()),
-          m_thread(sources.getThreadPriority())
+    explicit PriorityRestorer(PriorityControl& priorities)
+        : m_priorities(priorities),
+          m_class(priorities.GetProcessPriorityClass()),
+          m_thread(priorities.GetCurrentThreadPriority())
     {
     }
     ~PriorityRestorer()
     {
-        m_sources.setPriorityClass(m_class);
-        m_sources.setThreadPriority(m_thread);
+        m_priorities.SetProcessPriorityClass(m_class);
+        m_priorities.SetCurrentThreadPriority(m_thread);
     }
     PriorityRestorer(const PriorityRestorer&) = delete;
     PriorityRestorer& operator=(const PriorityRestorer&) = delete;
 
 private:
-    const ClockSources& m_sources;
+    PriorityControl& m_priorities;
     int m_class;
     int m_thread;
 };
@@ -63,9 +64,9 @@ float EstimateClockSpeed(const ClockSources& sources)
     if (!sources.queryFrequency(frequency))
         return 0.0f;
 
-    const PriorityRestorer restorer(sources);
-    sources.setPriorityClass(priority::kRealtimeClass);
-    sources.setThreadPriority(priority::kThreadTimeCritical);
+    const PriorityRestorer restorer(*sources.priorities);
+    sources.priorities->SetProcessPriorityClass(priority::kRealtimeClass);
+    sources.priorities->SetCurrentThreadPriority(priority::kThreadTimeCritical);
 
     const std::uint32_t tenthFrequency = Low32(frequency) / 10u;
     std::uint32_t e0 = 0;

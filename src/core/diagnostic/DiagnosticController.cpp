@@ -11,7 +11,6 @@
 #include "core/diagnostic/RunScheduler.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "core/log/TraceError.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
@@ -64,7 +63,7 @@ DiagnosticController::~DiagnosticController()
 
 void DiagnosticController::Log(int stringId)
 {
-    m_services.log->AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
+    m_services.log->Comment(stringId);
 }
 
 void DiagnosticController::OnRunStop()
@@ -97,6 +96,7 @@ void DiagnosticController::Run()
     m_state.Throttle.Reset();
     m_state.Series.Reset();
     m_view.SetRunButtonText("Stop");
+    m_view.RunStateChanged();
 
     m_state.WaitText = LoadString(ids::kPreparingDiagnostic);
     m_view.StartWaitMessage(m_state.WaitText);
@@ -187,6 +187,7 @@ void DiagnosticController::StopRoutine()
     // Last, so that "Diagnostic has ended" comes before the end string of every module that stops
     // because of it.
     m_state.RequestStop();
+    m_view.RunStateChanged();
 }
 
 void DiagnosticController::Tick()
@@ -271,7 +272,7 @@ std::optional<ThermalSample> DiagnosticController::SampledThermal()
     if (!sample)
         return std::nullopt;  // still measuring: this tick has no sample
     if (const std::optional<std::string> note = m_state.Throttle.Tick(sample->clock, sample->celsius)) {
-        m_services.log->AddEvent(std::make_unique<TraceComment>(-1, *note));  // a free text, as LogText
+        m_services.log->Text(*note);
         m_state.Series.Mark(kRunEventThrottling, m_tickSeconds);
     }
     if (m_state.Throttle.HasClock() && sample->clock.IsValid())

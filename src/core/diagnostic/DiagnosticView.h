@@ -32,6 +32,9 @@ public:
     // Modal: each returns when the user has closed it.
     virtual void ShowMessage(const std::string& text) = 0;  // warning icon, OK
     virtual void ShowResults() = 0;                         // the results dialog
+
+    // RunState::Running has just changed (a run started, or its stop routine ended it).
+    virtual void RunStateChanged() {}
 };
 
 }  // namespace stovix

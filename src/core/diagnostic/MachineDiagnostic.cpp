@@ -2,8 +2,6 @@
 
 #include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/PriorityControl.h"
-#include "core/diagnostic/RunState.h"
-#include "core/log/EventLog.h"
 #include "core/thermal/ThermalSampler.h"
 
 namespace stovix {
@@ -12,9 +10,9 @@ MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
     : m_clock(MakeTscClockMeter()), m_thermal(MakeThreadThermalSampler())
 {
     DiagnosticServices services;
-    services.state = &TheRunState();
+    services.state = frontEnd.state;
     services.settings = frontEnd.settings;
-    services.log = &EventLog::Instance();
+    services.log = frontEnd.log;
     services.view = frontEnd.view;
     services.progress = frontEnd.progress;
     services.scheduler = frontEnd.scheduler;

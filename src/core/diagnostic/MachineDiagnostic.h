@@ -8,26 +8,31 @@
 namespace stovix {
 
 struct AppSettings;
+struct RunState;
 class ClockMeter;
+class EventLog;
 class DiagnosticView;
 class ModuleProgress;
 class RunScheduler;
 class ThermalSampler;
 
-// What a front end brings to a diagnostic run on this machine: the settings the run reads, where
-// it is shown (view and progress bars, often one object), the timers that drive it, and who takes
-// each tick's figures (empty: nobody). Everything must outlive the MachineDiagnostic.
+// What a front end brings to a diagnostic run on this machine: the settings the run reads, the
+// run state and log it works on, where it is shown (view and progress bars, often one object), the
+// timers that drive it, and who takes each tick's figures (empty: nobody). Everything must outlive
+// the MachineDiagnostic.
 struct DiagnosticFrontEnd {
     const AppSettings* settings = nullptr;
+    RunState* state = nullptr;
+    EventLog* log = nullptr;
     DiagnosticView* view = nullptr;
     ModuleProgress* progress = nullptr;
     RunScheduler* scheduler = nullptr;
     std::function<void(const RunSample&)> onSample = {};
 };
 
-// The run controller of the window and of the command line, wired to this machine: the process's
-// run state (TheRunState()) and log (EventLog::Instance()), the time-stamp clock, the system's
-// priorities and a thermal sampler on its own thread. Owns the clock and the sampler.
+// The run controller of the window and of the command line, wired to this machine: the time-stamp
+// clock, the system's priorities and a thermal sampler on its own thread. Owns the clock and the
+// sampler.
 class MachineDiagnostic {
 public:
     explicit MachineDiagnostic(const DiagnosticFrontEnd& frontEnd);

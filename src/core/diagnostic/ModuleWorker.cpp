@@ -5,18 +5,12 @@
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "platform/FaultGuard.h"
 
 #include <memory>
 
 namespace stovix {
 namespace {
-
-void LogString(EventLog& log, int stringId)
-{
-    log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
-}
 
 enum class Outcome { Stopped, WrongResult, Caught };
 
@@ -49,7 +43,7 @@ std::uint32_t RunModule(int slot, const ModuleContext& context, ModuleWork& work
 {
     const ModuleSlot& row = kModuleSlots[slot];
     RunState& state = context.state;
-    LogString(context.log, row.startString);
+    context.log.Comment(row.startString);
 
     Outcome outcome = Outcome::Stopped;
     if (row.catchesFaults) {
@@ -78,7 +72,7 @@ std::uint32_t RunModule(int slot, const ModuleContext& context, ModuleWork& work
         context.progress.SetPos(slot, 0);
     work.Release();
     if (ending.logEnd)
-        LogString(context.log, row.endString);
+        context.log.Comment(row.endString);
     return ending.exitCode;
 }
 

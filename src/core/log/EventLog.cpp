@@ -70,10 +70,19 @@ std::size_t EventLog::Count() const
     return m_events.size();
 }
 
+int EventLog::Comment(int stringId)
+{
+    return AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
+}
+
+int EventLog::Text(std::string text)
+{
+    return AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, std::move(text)));
+}
+
 int LogComment(int stringId)
 {
-    return EventLog::Instance().AddEvent(
-        std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
+    return EventLog::Instance().Comment(stringId);
 }
 
 int LogError(int stringId)
@@ -83,8 +92,7 @@ int LogError(int stringId)
 
 int LogText(std::string text)
 {
-    return EventLog::Instance().AddEvent(
-        std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, std::move(text)));
+    return EventLog::Instance().Text(std::move(text));
 }
 
 int LogNote(std::string text)

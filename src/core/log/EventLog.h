@@ -41,6 +41,10 @@ public:
     // row of the list and returns the row's index. Without a list the event is discarded and the
     // result is -1. The log keeps every listed event for the life of the process.
     int AddEvent(std::unique_ptr<TraceEvent> event);
+    // A comment with the number and text of string `stringId`, as AddEvent.
+    int Comment(int stringId);
+    // A comment of free text, number -1, as AddEvent.
+    int Text(std::string text);
 
     // Attaches the list: every event kept so far is replayed to it, then each new one follows.
     void Attach(EventLogListener* listener);

@@ -36,14 +36,14 @@ CMyTabCtrl::CMyTabCtrl(QWidget* parent) : QTabWidget(parent)
     setUsesScrollButtons(false);
 }
 
-void CMyTabCtrl::CreatePages()
+void CMyTabCtrl::CreatePages(const AppContext& context)
 {
-    addTab(m_diagnostic = new CTabDiagnostic(this), QStringLiteral(" Diagnostic "));
-    addTab(m_benchmark = new CTabBenchmark(this), QStringLiteral(" Benchmark "));
-    addTab(m_certification = new CTabCertification(this), QStringLiteral(" Certification "));
-    addTab(m_cpuid = new CTabCPUID(this), QStringLiteral(" CPUID "));
-    addTab(m_liveSupport = new CTabLiveSupport(this), QStringLiteral(" Live Support "));
-    addTab(m_options = new CTabOptions(this), QStringLiteral(" Options "));
+    addTab(m_diagnostic = new CTabDiagnostic(context, this), QStringLiteral(" Diagnostic "));
+    addTab(m_benchmark = new CTabBenchmark(context, this), QStringLiteral(" Benchmark "));
+    addTab(m_certification = new CTabCertification(context, this), QStringLiteral(" Certification "));
+    addTab(m_cpuid = new CTabCPUID(this, context.cpu), QStringLiteral(" CPUID "));
+    addTab(m_liveSupport = new CTabLiveSupport(context, this), QStringLiteral(" Live Support "));
+    addTab(m_options = new CTabOptions(this, context), QStringLiteral(" Options "));
     addTab(m_about = new CTabAbout(this), QStringLiteral(" About "));
     setCurrentIndex(Diagnostic);
 }

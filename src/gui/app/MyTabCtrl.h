@@ -2,6 +2,8 @@
 
 #include <QTabWidget>
 
+#include "gui/app/AppContext.h"
+
 namespace stovix {
 
 class CTabDiagnostic;
@@ -21,8 +23,8 @@ public:
 
     explicit CMyTabCtrl(QWidget* parent = nullptr);
 
-    // Creates the pages and shows the Diagnostic page.
-    void CreatePages();
+    // Creates the pages, each working on `context`, and shows the Diagnostic page.
+    void CreatePages(const AppContext& context);
 
     CTabDiagnostic* DiagnosticPage() const { return m_diagnostic; }
     CTabBenchmark* BenchmarkPage() const { return m_benchmark; }

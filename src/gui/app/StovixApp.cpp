@@ -1,6 +1,7 @@
 #include "gui/app/StovixApp.h"
 
 #include "core/certificate/MachineIdentity.h"
+#include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/CertificateKeySetting.h"
 #include "core/settings/MachineSettings.h"
@@ -11,6 +12,7 @@
 #include "core/log/LogFile.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
+#include "gui/app/AppContext.h"
 #include "gui/app/QuitSignals.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/app/StovixDlg.h"
@@ -53,7 +55,10 @@ bool CStovixApp::InitInstance()
         // Sockets need no initialisation on this system; the step always succeeds.
 
         LogComment(ids::kLoadingMainWindow);
-        CStovixDlg main(m_logDlg.get());
+        m_events = std::make_unique<AppEvents>();
+        // The main window hands the process's records to every page.
+        const AppContext context{TheAppSettings(), TheProcessorInfo(), TheRunState(), EventLog::Instance(), *m_events};
+        CStovixDlg main(context, m_logDlg.get());
         main.SetSplash(m_splash.get());
         QObject::connect(m_quitSignals.get(), &CQuitSignals::Received, &main, &CStovixDlg::EndWithoutAsking);
         if (onMainWindow)

@@ -5,6 +5,7 @@
 
 namespace stovix {
 
+class AppEvents;
 class CLogDlg;
 class CQuitSignals;
 class CSplashDlg;
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<CQuitSignals> m_quitSignals;  // from start-up to the end of shut-down
     std::unique_ptr<CSplashDlg> m_splash;
     std::unique_ptr<CLogDlg> m_logDlg;
+    std::unique_ptr<AppEvents> m_events;  // outlives the main window and its pages
 };
 
 }  // namespace stovix

@@ -23,9 +23,10 @@
 
 namespace stovix {
 
-CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
+CStovixDlg::CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_context(context),
       m_logDlg(logDlg),
       m_tabs(new CMyTabCtrl(this))
 {
@@ -54,7 +55,7 @@ CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
     units.Place(exit, 260, 236, 50, 14);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_tabs->CreatePages();
+    m_tabs->CreatePages(m_context);
     // The splash stays two more seconds; the window's loop runs meanwhile.
     QTimer::singleShot(kSplashDelayMs, Qt::PreciseTimer, this, &CStovixDlg::EndSplash);
 }
@@ -62,7 +63,8 @@ CStovixDlg::CStovixDlg(CLogDlg* logDlg, QWidget* parent)
 void CStovixDlg::OnLog()
 {
     // Saved at exit, so the log window also opens at every later start.
-    TheAppSettings().Logging = true;
+    m_context.settings.Logging = true;
+    emit m_context.events.SettingsChanged();
     if (m_logDlg)
         m_logDlg->ShowAndRaise();
 }
@@ -130,7 +132,7 @@ void CStovixDlg::EndWithoutAsking()
 bool CStovixDlg::RunActive()
 {
     CTabDiagnostic* diagnostic = m_tabs->DiagnosticPage();
-    return diagnostic && (TheRunState().Running || diagnostic->Controller().Preparing());
+    return diagnostic && (m_context.run.Running || diagnostic->Controller().Preparing());
 }
 
 void CStovixDlg::done(int result)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/app/AppContext.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -13,10 +15,11 @@ class CMyTabCtrl;
 class CSplashDlg;
 
 // The main window: the seven tabs, "&Log", "&Help" and "E&xit". Closing it ends the program.
+// It hands `context` to every tab.
 class CStovixDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CStovixDlg(CLogDlg* logDlg, QWidget* parent = nullptr);
+    CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* parent = nullptr);
 
     CMyTabCtrl* Tabs() const { return m_tabs; }
 
@@ -55,6 +58,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    AppContext m_context;
     CLogDlg* m_logDlg;
     CMyTabCtrl* m_tabs;
     QPointer<CSplashDlg> m_splash;

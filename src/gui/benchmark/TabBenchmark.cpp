@@ -21,8 +21,6 @@
 namespace stovix {
 namespace {
 
-constexpr int kButtonPollMs = 250;
-
 const char* const kRelativeNote = "Note: All results are relative. They may vary in other benchmarking programs";
 
 // The six groups of the template, two columns of three; titles and units come from BenchSetTexts.
@@ -43,7 +41,7 @@ constexpr int kRowStep = 11;
 
 }  // namespace
 
-CTabBenchmark::CTabBenchmark(QWidget* parent) : QWidget(parent)
+CTabBenchmark::CTabBenchmark(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setFont(DialogUnits::DialogFont());
     CreateControls();
@@ -54,8 +52,7 @@ CTabBenchmark::CTabBenchmark(QWidget* parent) : QWidget(parent)
         field->setText(QStringLiteral("N/A"));
     }
 
-    m_buttonTimer.setInterval(kButtonPollMs);
-    connect(&m_buttonTimer, &QTimer::timeout, this, &CTabBenchmark::UpdateButtons);
+    connect(&m_context.events, &AppEvents::RunStateChanged, this, &CTabBenchmark::UpdateButtons);
     UpdateButtons();
 }
 
@@ -65,6 +62,7 @@ CTabBenchmark::~CTabBenchmark()
         m_runner->RequestStop();
         m_worker.join();
         EndBenchmark();
+        emit m_context.events.RunStateChanged();
     }
 }
 
@@ -132,31 +130,18 @@ void CTabBenchmark::ShowConditions(const BenchmarkConditions& conditions)
 
 void CTabBenchmark::UpdateButtons()
 {
-    const bool idle = !TheRunState().Running.load() && !BenchmarkRunning();
+    const bool idle = !m_context.run.Running.load() && !BenchmarkRunning();
     m_benchmark->setEnabled(idle);
     m_print->setEnabled(idle);
 }
 
-void CTabBenchmark::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    UpdateButtons();
-    m_buttonTimer.start();
-}
-
-void CTabBenchmark::hideEvent(QHideEvent* event)
-{
-    m_buttonTimer.stop();
-    QWidget::hideEvent(event);
-}
-
 void CTabBenchmark::OnBenchmark()
 {
-    if (m_runner || TheRunState().Running.load() || !BeginBenchmark())
+    if (m_runner || m_context.run.Running.load() || !BeginBenchmark())
         return;
-    const BenchmarkChoice choice = ChooseBenchmarks(TheAppSettings(), TheProcessorInfo());
+    const BenchmarkChoice choice = ChooseBenchmarks(m_context.settings, m_context.cpu);
     m_runner = std::make_unique<BenchmarkRunner>(m_system);
-    UpdateButtons();
+    emit m_context.events.RunStateChanged();
 
     // The figures cross over as queued updates; the benchmark thread never waits for this one.
     BenchmarkObserver observer;
@@ -190,7 +175,7 @@ void CTabBenchmark::OnBenchmark()
         // No thread to run it on: nothing ran, nothing to restore.
         m_runner.reset();
         EndBenchmark();
-        UpdateButtons();
+        emit m_context.events.RunStateChanged();
     }
 }
 
@@ -212,7 +197,7 @@ void CTabBenchmark::OnRunFinished()
         m_worker.join();
     m_runner.reset();
     EndBenchmark();
-    UpdateButtons();
+    emit m_context.events.RunStateChanged();
     emit BenchmarkFinished();
 }
 

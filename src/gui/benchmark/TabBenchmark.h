@@ -2,8 +2,8 @@
 
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/report/BenchmarkReport.h"
+#include "gui/app/AppContext.h"
 
-#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <ctime>
@@ -24,14 +24,15 @@ class CPrinter;
 // "..." while its kernel runs and the figure once it is known, with how it came about (best of how
 // many repeats, and their spread) as its tooltip. When the machine is busy as a benchmark starts,
 // the note under the groups says so until the next benchmark. Both buttons are disabled while a
-// benchmark or a diagnostic run is under way.
+// benchmark or a diagnostic run is under way: the page follows the run state as it is announced,
+// and announces its own benchmarks.
 class CTabBenchmark : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kPrintId = 1098;
     static constexpr int kBenchmarkId = 1034;
 
-    explicit CTabBenchmark(QWidget* parent = nullptr);
+    explicit CTabBenchmark(const AppContext& context, QWidget* parent = nullptr);
     // Closing during a benchmark lets the kernel under way finish, then ends the run.
     ~CTabBenchmark() override;
 
@@ -44,8 +45,8 @@ public:
     // Whether this page's benchmark is under way.
     bool IsRunning() const { return m_runner != nullptr; }
 
-    // Enables both buttons unless a benchmark or a diagnostic run is under way. Runs on its own
-    // while the page is shown.
+    // Enables both buttons unless a benchmark or a diagnostic run is under way. Runs whenever the
+    // run state changes.
     void UpdateButtons();
 
     // The report as the fields stand, dated `when`.
@@ -64,10 +65,6 @@ signals:
     // A benchmark started on this page has ended and the buttons are back.
     void BenchmarkFinished();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
 private:
     void CreateControls();
     void ShowInField(std::size_t index, const QString& text);
@@ -75,12 +72,12 @@ private:
     void ShowConditions(const BenchmarkConditions& conditions);
     void OnRunFinished();
 
+    AppContext m_context;
     std::array<CLabel*, kBenchKernelCount> m_fields{};
     QPushButton* m_print = nullptr;
     QPushButton* m_benchmark = nullptr;
     QLabel* m_noteIcon = nullptr;
     QLabel* m_note = nullptr;
-    QTimer m_buttonTimer;
     std::optional<int> m_processor;  // the last benchmark's, for the report
 
     BenchmarkSystem m_system;

@@ -4,7 +4,6 @@
 #include "core/certificate/CertificateExpiry.h"
 #include "core/certificate/CertificateKey.h"
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "core/report/CertificateReport.h"
 #include "core/report/CertificateRows.h"
 #include "core/strings/StringTable.h"
@@ -30,16 +29,6 @@
 namespace stovix {
 namespace {
 
-void LogStep(EventLog& log, int stringId)
-{
-    log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
-}
-
-void LogFreeText(EventLog& log, std::string text)
-{
-    log.AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, std::move(text)));
-}
-
 QString CommentsForEdit(const std::string& comments)
 {
     QString text = QString::fromStdString(comments);
@@ -49,13 +38,9 @@ QString CommentsForEdit(const std::string& comments)
 
 }  // namespace
 
-CCertificationDialog::CCertificationDialog(QWidget* parent) : CCertificationDialog(parent, EventLog::Instance())
-{
-}
-
-CCertificationDialog::CCertificationDialog(QWidget* parent, EventLog& log)
+CCertificationDialog::CCertificationDialog(const AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_log(log),
+      m_context(context),
       m_comments(new QPlainTextEdit(this)),
       m_notice(new QLabel(this))
 {
@@ -119,7 +104,7 @@ bool CCertificationDialog::OpenAndCheck()
     if (m_checked)
         return m_shown;
     m_checked = true;
-    LogStep(m_log, ids::kOpeningCertificateWindow);
+    m_context.log.Comment(ids::kOpeningCertificateWindow);
 
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
@@ -127,18 +112,18 @@ bool CCertificationDialog::OpenAndCheck()
     request.title = QStringLiteral("Select File");
     request.filter = CIssueCertificate::FileFilter();
     request.defaultSuffix = CIssueCertificate::DefaultExtension();
-    LogStep(m_log, ids::kLoadingCertificateData);
+    m_context.log.Comment(ids::kLoadingCertificateData);
     const QString fileName = ShowFileDialog(request);
     if (fileName.isEmpty())
         return false;
 
     const std::int64_t now = std::time(nullptr);
     CertificateCheck check = CheckCertificate(QFile::encodeName(fileName).toStdString(), CurrentCertificateKey(),
-                                              TheMachineIdentity(), now);
+                                              CurrentMachineIdentity(m_context.cpu), now);
     switch (check.verdict) {
     case CertificateVerdict::Unreadable: {
         const std::string text = CertificateReadFailureText(check.fileStatus, fileName.toStdString());
-        LogFreeText(m_log, text.substr(0, text.find('\n')) + " " + fileName.toStdString());
+        m_context.log.Text(text.substr(0, text.find('\n')) + " " + fileName.toStdString());
         ShowMessageBox({this, QString::fromStdString(text), QMessageBox::Critical});
         return false;
     }
@@ -150,12 +135,12 @@ bool CCertificationDialog::OpenAndCheck()
         break;
     }
 
-    LogStep(m_log, ids::kCertificateValid);
+    m_context.log.Comment(ids::kCertificateValid);
     m_certificate = std::move(check.certificate);
     m_expired = check.verdict == CertificateVerdict::Expired;
     if (m_expired) {
         m_expiredNotice = ExpiredNoticeText(m_certificate.issueTime, now);
-        LogFreeText(m_log, m_expiredNotice);
+        m_context.log.Text(m_expiredNotice);
     }
     ShowCertificate();
     m_shown = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/certificate/CertData.h"
+#include "gui/app/AppContext.h"
 
 #include <QDialog>
 #include <array>
@@ -14,7 +15,6 @@ namespace stovix {
 
 class CLabel;
 class CPrinter;
-class EventLog;
 
 // The certificate window (template 174): asks for a certificate file, and shows its contents only
 // when it was issued for this computer (message 122 otherwise). A file that cannot be read or
@@ -23,9 +23,9 @@ class EventLog;
 class CCertificationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CCertificationDialog(QWidget* parent = nullptr);
-    // Logs to `log` instead of the process's log (tests).
-    CCertificationDialog(QWidget* parent, EventLog& log);
+    // Logs its steps to the context's log; this computer is the one the context's processor
+    // record describes.
+    explicit CCertificationDialog(const AppContext& context, QWidget* parent = nullptr);
 
     // The value labels, in the order of the printed report.
     static constexpr std::array<int, 8> kValueIds = {1060, 1064, 1062, 1063, 1066, 1061, 1068, 1067};
@@ -52,7 +52,7 @@ private:
     void ShowCertificate();
     void PlaceButtons(bool belowNotice);
 
-    EventLog& m_log;
+    AppContext m_context;
     std::array<CLabel*, 8> m_values{};
     QPlainTextEdit* m_comments;
     QLabel* m_notice;

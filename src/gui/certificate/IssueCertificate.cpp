@@ -5,7 +5,6 @@
 #include "core/certificate/CertificateIssue.h"
 #include "core/certificate/CertificateKey.h"
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/kit/DialogUnits.h"
@@ -21,22 +20,10 @@
 #include <ctime>
 
 namespace stovix {
-namespace {
 
-void LogStep(EventLog& log, int stringId)
-{
-    log.AddEvent(std::make_unique<TraceComment>(stringId, stringId, TraceComment::FromString{}));
-}
-
-}  // namespace
-
-CIssueCertificate::CIssueCertificate(QWidget* parent) : CIssueCertificate(parent, EventLog::Instance())
-{
-}
-
-CIssueCertificate::CIssueCertificate(QWidget* parent, EventLog& log)
+CIssueCertificate::CIssueCertificate(const AppContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_log(log),
+      m_context(context),
       m_nameEdit(new QLineEdit(this)),
       m_emailEdit(new QLineEdit(this)),
       m_commentsEdit(new QPlainTextEdit(this))
@@ -46,7 +33,7 @@ CIssueCertificate::CIssueCertificate(QWidget* parent, EventLog& log)
     const DialogUnits units(font());
     setFixedSize(units.ToPixels(250, 172));
 
-    LogStep(m_log, ids::kLoadingIssueDialog);
+    m_context.log.Comment(ids::kLoadingIssueDialog);
 
     units.Place(new QLabel(QStringLiteral("Certifier's name  ........"), this), 7, 9, 72, 8);
     SetControlId(m_nameEdit, 1061);
@@ -82,7 +69,7 @@ CIssueCertificate::CIssueCertificate(QWidget* parent, EventLog& log)
 
 void CIssueCertificate::OnSave()
 {
-    LogWritingCertificate(m_log);
+    LogWritingCertificate(m_context.log);
     m_certifierName = m_nameEdit->text();
     m_certifierEmail = m_emailEdit->text();
     m_comments = m_commentsEdit->toPlainText();
@@ -98,15 +85,15 @@ void CIssueCertificate::OnSave()
     const QString fileName = ShowFileDialog(request);
 
     if (!fileName.isEmpty()) {
-        const AppSettings& settings = TheAppSettings();
+        const AppSettings& settings = m_context.settings;
         CertifierEntry entry;
         entry.certifierName = m_certifierName.toStdString();
         entry.certifierEmail = m_certifierEmail.toStdString();
         entry.comments = m_comments.toStdString();
         const CertFileStatus status =
             IssueCertificate(QFile::encodeName(fileName).toStdString(), entry,
-                             CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode), std::time(nullptr),
-                             CurrentCertificateKey(), m_log);
+                             CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode, m_context.cpu),
+                             std::time(nullptr), CurrentCertificateKey(), m_context.log);
         if (status == CertFileStatus::Ok)
             m_written = true;
         else

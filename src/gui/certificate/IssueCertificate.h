@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/app/AppContext.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -8,17 +10,15 @@ class QPlainTextEdit;
 
 namespace stovix {
 
-class EventLog;
-
 // The issue dialog (template 175): asks for the certifier's name, e-mail and comments, then for
 // the file, and writes a certificate of this computer into it. Save closes the dialog whatever
 // became of the file; Cancel closes it without writing.
 class CIssueCertificate : public QDialog {
     Q_OBJECT
 public:
-    explicit CIssueCertificate(QWidget* parent = nullptr);
-    // Logs to `log` instead of the process's log (tests).
-    CIssueCertificate(QWidget* parent, EventLog& log);
+    // Logs to the context's log; the certificate names the program of the context's settings
+    // and the computer of its processor record.
+    explicit CIssueCertificate(const AppContext& context, QWidget* parent = nullptr);
 
     // The file dialog's filter and default extension, shared with the certificate window.
     static QString FileFilter() { return QStringLiteral("Stovix (*.SVX)"); }
@@ -31,7 +31,7 @@ public slots:
     void OnSave();
 
 private:
-    EventLog& m_log;
+    AppContext m_context;
     QLineEdit* m_nameEdit;
     QLineEdit* m_emailEdit;
     QPlainTextEdit* m_commentsEdit;

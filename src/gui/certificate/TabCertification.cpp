@@ -2,7 +2,6 @@
 
 #include "core/certificate/Eligibility.h"
 #include "core/diagnostic/RunState.h"
-#include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/certificate/CertificateIcons.h"
@@ -41,11 +40,7 @@ QLabel* AddText(QWidget* parent, const DialogUnits& units, const QString& text, 
 
 }  // namespace
 
-CTabCertification::CTabCertification(QWidget* parent) : CTabCertification(parent, EventLog::Instance())
-{
-}
-
-CTabCertification::CTabCertification(QWidget* parent, EventLog& log) : QWidget(parent), m_log(log)
+CTabCertification::CTabCertification(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
@@ -84,17 +79,17 @@ CTabCertification::CTabCertification(QWidget* parent, EventLog& log) : QWidget(p
 
 void CTabCertification::OnValidate()
 {
-    CCertificationDialog dialog(this, m_log);
+    CCertificationDialog dialog(m_context, this);
     dialog.exec();
 }
 
 void CTabCertification::OnIssue()
 {
-    if (!MayIssueCertificate(TheRunState(), TheAppSettings().SmartMode)) {
+    if (!MayIssueCertificate(m_context.run, m_context.settings.SmartMode)) {
         ShowMessageBox({this, QString::fromStdString(LoadString(ids::kCannotIssueCertificate)), QMessageBox::Warning});
         return;
     }
-    CIssueCertificate dialog(this, m_log);
+    CIssueCertificate dialog(m_context, this);
     dialog.exec();
 }
 

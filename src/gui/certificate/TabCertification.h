@@ -1,19 +1,17 @@
 #pragma once
 
+#include "gui/app/AppContext.h"
+
 #include <QWidget>
 
 namespace stovix {
-
-class EventLog;
 
 // The Certification tab (template 134): validates a certificate file (button 1058) and issues a
 // certificate for this computer after a long error-free run in smart mode (button 1059).
 class CTabCertification : public QWidget {
     Q_OBJECT
 public:
-    explicit CTabCertification(QWidget* parent = nullptr);
-    // Logs the dialogs' steps to `log` instead of the process's log (tests).
-    CTabCertification(QWidget* parent, EventLog& log);
+    explicit CTabCertification(const AppContext& context, QWidget* parent = nullptr);
 
 public slots:
     // Shows the certificate window, which first asks for the file.
@@ -23,7 +21,7 @@ public slots:
     void OnIssue();
 
 private:
-    EventLog& m_log;
+    AppContext m_context;
 };
 
 }  // namespace stovix

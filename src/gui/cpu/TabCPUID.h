@@ -13,8 +13,8 @@ class CLabel;
 class CTabCPUID : public QWidget {
     Q_OBJECT
 public:
-    // Shows `info` (the process's record unless a test gives its own).
-    explicit CTabCPUID(QWidget* parent = nullptr, const ProcessorInfo& info = TheProcessorInfo());
+    // Shows `info`, the processor record the main window hands to its pages.
+    CTabCPUID(QWidget* parent, const ProcessorInfo& info);
 
     // The value label with the given control id (1008 to 1028 without 1010); null for other ids.
     CLabel* ValueLabel(int id) const;

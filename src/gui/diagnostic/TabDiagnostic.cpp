@@ -45,7 +45,7 @@ constexpr int kClockLine = 1;  // the graph's second line: the effective clock
 
 }  // namespace
 
-CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent)
+CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
@@ -131,9 +131,14 @@ CTabDiagnostic::CTabDiagnostic(QWidget* parent) : QWidget(parent)
 
     m_wait = new CMessage(this);
 
-    m_diagnostic = std::make_unique<MachineDiagnostic>(
-        DiagnosticFrontEnd{.settings = &TheAppSettings(), .view = this, .progress = this, .scheduler = &m_scheduler});
+    m_diagnostic = std::make_unique<MachineDiagnostic>(DiagnosticFrontEnd{.settings = &m_context.settings,
+                                                                          .state = &m_context.run,
+                                                                          .log = &m_context.log,
+                                                                          .view = this,
+                                                                          .progress = this,
+                                                                          .scheduler = &m_scheduler});
 
+    connect(&m_context.events, &AppEvents::SettingsChanged, this, &CTabDiagnostic::RefreshRows);
     RefreshRows();
 }
 
@@ -172,7 +177,7 @@ void CTabDiagnostic::OnRunStop()
 
 void CTabDiagnostic::RefreshRows()
 {
-    const AppSettings& settings = TheAppSettings();
+    const AppSettings& settings = m_context.settings;
     for (int slot : kShownByEnabled) {
         const bool enabled = settings.Modules[slot].Enabled != 0;
         if (m_bars[slot]->isVisibleTo(this) != enabled)
@@ -180,19 +185,6 @@ void CTabDiagnostic::RefreshRows()
         if (m_labels[slot]->isEnabled() != enabled)
             m_labels[slot]->setEnabled(enabled);
     }
-}
-
-void CTabDiagnostic::paintEvent(QPaintEvent* event)
-{
-    // Changes made on the option pages show at the next repaint.
-    RefreshRows();
-    QWidget::paintEvent(event);
-}
-
-void CTabDiagnostic::showEvent(QShowEvent* event)
-{
-    RefreshRows();
-    QWidget::showEvent(event);
 }
 
 void CTabDiagnostic::SetRunButtonText(const std::string& text)
@@ -243,9 +235,13 @@ void CTabDiagnostic::ShowMessage(const std::string& text)
 
 void CTabDiagnostic::ShowResults()
 {
-    CDiagnosticResultDlg dialog(DiagnosticReport::Collect(TheAppSettings(), TheRunState(), TheProcessorInfo()),
-                                window());
+    CDiagnosticResultDlg dialog(DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu), window());
     dialog.exec();
+}
+
+void CTabDiagnostic::RunStateChanged()
+{
+    emit m_context.events.RunStateChanged();
 }
 
 void CTabDiagnostic::StepIt(int slot)

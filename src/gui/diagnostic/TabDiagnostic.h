@@ -3,6 +3,7 @@
 #include "core/diagnostic/DiagnosticView.h"
 #include "core/diagnostic/ModuleProgress.h"
 #include "core/diagnostic/ModuleSlot.h"
+#include "gui/app/AppContext.h"
 #include "gui/diagnostic/TimerScheduler.h"
 
 #include <QWidget>
@@ -24,7 +25,8 @@ class MachineDiagnostic;
 
 // The Diagnostic tab (template 5006): starts and stops a stress run and shows its progress, its
 // times and the performance graph. The run itself is DiagnosticController's; this page shows it,
-// and gives the module threads their progress bars.
+// and gives the module threads their progress bars. The module rows follow the settings as
+// they are announced; a run starting or ending is announced to the other pages.
 class CTabDiagnostic : public QWidget, public DiagnosticView, public ModuleProgress {
     Q_OBJECT
 public:
@@ -34,7 +36,7 @@ public:
     static constexpr int kStartId = 1193;
     static constexpr int kFinishId = 1194;
 
-    explicit CTabDiagnostic(QWidget* parent = nullptr);
+    explicit CTabDiagnostic(const AppContext& context, QWidget* parent = nullptr);
     // Ends a run still going and waits for its module threads (they never wait for this thread).
     ~CTabDiagnostic() override;
 
@@ -63,6 +65,7 @@ public:
     void AddClockGraphValue(std::uint32_t percent) override;
     void ShowMessage(const std::string& text) override;
     void ShowResults() override;
+    void RunStateChanged() override;
 
     // ModuleProgress, from the module threads: the change is kept and shown by a queued update.
     void StepIt(int slot) override;
@@ -71,15 +74,12 @@ public:
 public slots:
     void OnRunStop();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void RefreshRows();
     void QueueProgress();
     void ApplyProgress();
 
+    AppContext m_context;
     std::array<QLabel*, kModuleSlotCount> m_labels{};
     std::array<QProgressBar*, kModuleSlotCount> m_bars{};
     std::array<CLabel*, 3> m_times{};  // elapsed, start, finish

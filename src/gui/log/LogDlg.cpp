@@ -1,7 +1,6 @@
 #include "gui/log/LogDlg.h"
 
 #include "core/log/EventLog.h"
-#include "core/log/TraceComment.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/log/LogNoteDlg.h"
 #include "gui/log/LogPrint.h"
@@ -67,7 +66,7 @@ CLogDlg::CLogDlg(EventLog& log, const QString& logFile, QWidget* parent)
     m_list->Follow(log);
     // The first line tells when the log file cannot be written; the log goes on without it.
     if (const std::string notice = log.OpenLogFile(logFile.toStdString()); !notice.empty())
-        log.AddEvent(std::make_unique<TraceComment>(TraceEvent::NO_NUMBER, notice));
+        log.Text(notice);
 
     EnableSaveRestore(CProfile::DefaultPath(), "Stovix", "WindowPlacement");
 }

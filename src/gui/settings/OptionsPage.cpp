@@ -22,7 +22,19 @@ void COptionsPage::showEvent(QShowEvent* event)
 {
     // Before the first paint, so the page never shows stale controls.
     SyncControls();
+    AnnounceSettings();
     QWidget::showEvent(event);
+}
+
+template <typename Control, typename Signal>
+void COptionsPage::AnnounceAfter(Control* control, Signal signal)
+{
+    connect(control, signal, this, &COptionsPage::AnnounceSettings, Qt::QueuedConnection);
+}
+
+void COptionsPage::AnnounceSettings()
+{
+    emit m_context.events.SettingsChanged();
 }
 
 bool COptionsPage::RunInProgress() const
@@ -57,6 +69,7 @@ QCheckBox* COptionsPage::AddCheckBox(int id, const QString& text, int x, int y, 
 {
     auto* box = new QCheckBox(text, this);
     Place(box, id, x, y, width, height);
+    AnnounceAfter(box, &QCheckBox::clicked);
     return box;
 }
 
@@ -64,6 +77,7 @@ QRadioButton* COptionsPage::AddRadio(int id, const QString& text, int x, int y, 
 {
     auto* radio = new QRadioButton(text, this);
     Place(radio, id, x, y, width, height);
+    AnnounceAfter(radio, &QRadioButton::clicked);
     return radio;
 }
 
@@ -71,6 +85,8 @@ QLineEdit* COptionsPage::AddEdit(int id, int x, int y, int width, int height)
 {
     auto* edit = new QLineEdit(this);
     Place(edit, id, x, y, width, height);
+    AnnounceAfter(edit, &QLineEdit::textChanged);
+    AnnounceAfter(edit, &QLineEdit::editingFinished);
     return edit;
 }
 
@@ -83,6 +99,8 @@ QSlider* COptionsPage::AddSlider(int id, Qt::Orientation orientation, int minimu
     slider->setTickInterval(1);
     slider->setTickPosition(orientation == Qt::Horizontal ? QSlider::TicksBelow : QSlider::TicksRight);
     Place(slider, id, x, y, width, height);
+    AnnounceAfter(slider, &QSlider::valueChanged);
+    AnnounceAfter(slider, &QSlider::sliderReleased);
     return slider;
 }
 

@@ -18,7 +18,9 @@ namespace stovix {
 // One page of the Options tab: a child window laid out in dialog units that edits the settings
 // record in place the moment a control changes. A page brings its controls in line with the
 // settings and the run state each time it is shown (SyncControls); the tab also asks the shown
-// page again when a run starts or ends.
+// page again when a run starts or ends. Every control made by the Add functions announces a
+// settings change once the page's own handlers have taken what it changed, and so does every
+// SyncControls of a shown page (it may settle a preset).
 class COptionsPage : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +54,11 @@ protected:
     static void SetSliderPosition(QSlider* slider, int position);
 
 private:
+    // Announces a settings change after the handlers of `signal` (queued behind them).
+    template <typename Control, typename Signal>
+    void AnnounceAfter(Control* control, Signal signal);
+    void AnnounceSettings();
+
     OptionsContext m_context;
     DialogUnits m_units;
 };

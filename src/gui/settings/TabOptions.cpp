@@ -37,8 +37,6 @@ constexpr const char* kImageFiles[CTabOptions::kImageCount] = {
     ":/stovix/options-modules.png",     // the testing-mode page
 };
 
-constexpr int kRunWatchMs = 500;
-
 QIcon ItemIcon(int image, int selectedImage)
 {
     QIcon icon;
@@ -131,8 +129,9 @@ CTabOptions::CTabOptions(QWidget* parent, const OptionsContext& context)
     m_initialised = true;
     m_tree->setCurrentItem(root);
 
-    m_runWatch.setInterval(kRunWatchMs);
-    connect(&m_runWatch, &QTimer::timeout, this, &CTabOptions::WatchRunState);
+    connect(&context.events, &AppEvents::RunStateChanged, this, &CTabOptions::OnRunStateChanged);
+    // The pages' start-up may have settled the mode's preset.
+    emit context.events.SettingsChanged();
 }
 
 QPixmap CTabOptions::TreeImage(int index)
@@ -167,23 +166,18 @@ void CTabOptions::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_runSeen = m_context.run.Running.load();
-    m_runWatch.start();
 }
 
-void CTabOptions::hideEvent(QHideEvent* event)
-{
-    m_runWatch.stop();
-    QWidget::hideEvent(event);
-}
-
-void CTabOptions::WatchRunState()
+void CTabOptions::OnRunStateChanged()
 {
     const bool running = m_context.run.Running.load();
-    if (running == m_runSeen)
+    if (!isVisible() || running == m_runSeen)
         return;
     m_runSeen = running;
-    if (COptionsPage* page = CurrentPage())
+    if (COptionsPage* page = CurrentPage()) {
         page->SyncControls();
+        emit m_context.events.SettingsChanged();  // the page may have settled a preset
+    }
 }
 
 }  // namespace stovix

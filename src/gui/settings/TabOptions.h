@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -23,7 +22,7 @@ class COptionsPage;
 class CTabOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit CTabOptions(QWidget* parent = nullptr, const OptionsContext& context = OptionsContext::Process());
+    explicit CTabOptions(QWidget* parent, const OptionsContext& context);
 
     static constexpr int kImageCount = 6;
     static inline const QColor kTreeBackground{250, 250, 245};
@@ -48,19 +47,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void OnCurrentItemChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     // A run started or ended while the tab is shown: the shown page locks or unlocks itself.
-    void WatchRunState();
+    void OnRunStateChanged();
 
     OptionsContext m_context;
     QTreeWidget* m_tree;
     QGroupBox* m_pageFrame;
     std::vector<COptionsPage*> m_pages;
     bool m_initialised = false;
-    QTimer m_runWatch;
     bool m_runSeen = false;
 };
 

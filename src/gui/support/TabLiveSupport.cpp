@@ -36,7 +36,8 @@ QString AskWhereToSave(QWidget* parent)
 
 }  // namespace
 
-CTabLiveSupport::CTabLiveSupport(QWidget* parent) : QWidget(parent), m_chooseFile(AskWhereToSave)
+CTabLiveSupport::CTabLiveSupport(const AppContext& context, QWidget* parent)
+    : QWidget(parent), m_context(context), m_chooseFile(AskWhereToSave)
 {
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());
@@ -106,7 +107,7 @@ CTabLiveSupport::CTabLiveSupport(QWidget* parent) : QWidget(parent), m_chooseFil
     connect(m_privacy, &CButtonST::clicked, this, &CTabLiveSupport::OnPrivacyStatement);
 
     // The edits show the stored contact details.
-    const AppSettings& settings = TheAppSettings();
+    const AppSettings& settings = m_context.settings;
     m_email = QString::fromStdString(settings.Email);
     m_firstName = QString::fromStdString(settings.FirstName);
     m_lastName = QString::fromStdString(settings.LastName);
@@ -125,7 +126,7 @@ void CTabLiveSupport::ReadFields()
 bool CTabLiveSupport::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusOut) {
-        AppSettings& settings = TheAppSettings();
+        AppSettings& settings = m_context.settings;
         if (watched == m_comments) {
             TheSupportComments() = m_comments->toPlainText().toStdString();
         } else if (watched == m_emailEdit || watched == m_firstNameEdit || watched == m_lastNameEdit) {
@@ -136,6 +137,7 @@ bool CTabLiveSupport::eventFilter(QObject* watched, QEvent* event)
                 settings.FirstName = m_firstName.toStdString();
             else
                 settings.LastName = m_lastName.toStdString();
+            emit m_context.events.SettingsChanged();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -180,7 +182,7 @@ void CTabLiveSupport::OnSubmit()
     const std::filesystem::path logPath = paths::LogFilePath();
     std::string log;
     const bool logReadable = ReadLogCopy(logPath, log);
-    const std::string text = SupportBundleText(request, TheProcessorInfo(), logPath, log, logReadable);
+    const std::string text = SupportBundleText(request, m_context.cpu, logPath, log, logReadable);
 
     const int error = WriteSupportBundle(QFile::encodeName(target).toStdString(), text);
     if (error != 0) {

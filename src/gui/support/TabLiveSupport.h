@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/app/AppContext.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -25,7 +27,7 @@ public:
         "Stovix is updated through your system's package manager, like the rest of the system (for example: "
         "sudo apt update && sudo apt upgrade).";
 
-    explicit CTabLiveSupport(QWidget* parent = nullptr);
+    explicit CTabLiveSupport(const AppContext& context, QWidget* parent = nullptr);
 
     // Where "&Submit" saves the request: asks the user (empty: cancelled). Tests put their own.
     using SaveFileChooser = std::function<QString(QWidget* parent)>;
@@ -42,6 +44,7 @@ private:
     void OnSubmit();
     void ReadFields();
 
+    AppContext m_context;
     QLineEdit* m_emailEdit = nullptr;
     QLineEdit* m_firstNameEdit = nullptr;
     QLineEdit* m_lastNameEdit = nullptr;

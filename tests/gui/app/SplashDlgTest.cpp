@@ -1,4 +1,5 @@
 #include "core/log/EventLog.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/kit/DialogUnits.h"
@@ -70,7 +71,8 @@ TEST(SplashDlg, EndsTwoSecondsAfterThePagesWhileTheLoopRuns)
 
     QElapsedTimer clock;
     clock.start();
-    CStovixDlg main(&logDlg);  // creates its pages
+    test::ProcessContext process;
+    CStovixDlg main(process.Context(), &logDlg);  // creates its pages
     main.SetSplash(&splash);
     main.show();
     const qint64 pagesCreated = clock.elapsed();

@@ -1,4 +1,5 @@
 #include "core/log/EventLog.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/app/MyTabCtrl.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/app/HelpWindow.h"
@@ -36,7 +37,8 @@ protected:
     test::TempDir dir;
     EventLog log;
     CLogDlg logDlg{log, QString::fromStdString((dir / "SVX.Log").string())};
-    CStovixDlg dlg{&logDlg};
+    test::ProcessContext process;
+    CStovixDlg dlg{process.Context(), &logDlg};
     std::vector<MessageBoxRequest> boxes;
 };
 
@@ -120,7 +122,7 @@ TEST_F(StovixDlgTest, ExitEscapeAndTheCloseBoxEndTheLoopWithoutAskingWhenNoRunIs
     enum class Way { Exit, Escape, CloseBox };
     for (const Way way : {Way::Exit, Way::Escape, Way::CloseBox}) {
         SCOPED_TRACE(static_cast<int>(way));
-        CStovixDlg main(&logDlg);
+        CStovixDlg main(process.Context(), &logDlg);
         QTimer::singleShot(0, &main, [&] {
             switch (way) {
             case Way::Exit: qobject_cast<QPushButton*>(FindControl(&main, 1))->click(); break;

@@ -1,7 +1,9 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/PriorityControl.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/benchmark/TabBenchmark.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
@@ -35,9 +37,9 @@ using namespace std::chrono_literals;
 
 // Fake kernels that return a figure of their own, can hold one kernel until the test lets it go,
 // and write down what the run does to the priorities and the log.
-class FakeBench {
+class FakeBench : public PriorityControl {
 public:
-    ~FakeBench() { Release(); }
+    ~FakeBench() override { Release(); }
 
     // Kernel `name` waits in its call until Release.
     void HoldAt(std::string name)
@@ -114,18 +116,23 @@ public:
         };
         system.logText = [](const std::string&) {};
         system.rest = [] {};
-        system.getPriorityClass = [] { return priority::kNormalClass; };
-        system.getThreadPriority = [] { return priority::kThreadNormal; };
-        system.setPriorityClass = [this](int value) {
-            Add("class " + std::to_string(value));
-            return true;
-        };
-        system.setThreadPriority = [this](int value) {
-            Add("thread " + std::to_string(value));
-            return true;
-        };
+        system.priorities = this;
         system.log = [this](int id) { Add("log " + std::to_string(id)); };
         return system;
+    }
+
+    // Priorities start normal; every change is journalled and granted.
+    int GetProcessPriorityClass() override { return priority::kNormalClass; }
+    bool SetProcessPriorityClass(int value) override
+    {
+        Add("class " + std::to_string(value));
+        return true;
+    }
+    int GetCurrentThreadPriority() override { return priority::kThreadNormal; }
+    bool SetCurrentThreadPriority(int value) override
+    {
+        Add("thread " + std::to_string(value));
+        return true;
     }
 
 private:
@@ -178,7 +185,7 @@ protected:
 
     std::unique_ptr<CTabBenchmark> Make()
     {
-        auto page = std::make_unique<CTabBenchmark>();
+        auto page = std::make_unique<CTabBenchmark>(process.Context());
         page->SetBenchmarkSystem(fake.System());
         page->resize(DialogUnits(page->font()).ToPixels(303, 210));
         page->show();
@@ -204,6 +211,7 @@ protected:
     }
 
     FakeBench fake;
+    test::ProcessContext process;
 
 private:
     AppSettings m_savedSettings;
@@ -335,6 +343,7 @@ TEST_F(TabBenchmarkTest, ADiagnosticRunDisablesBothButtonsAndNoBenchmarkStarts)
     auto* print = Button(*page, CTabBenchmark::kPrintId);
 
     TheRunState().Running = true;  // the diagnostic tab started a run
+    emit process.events.RunStateChanged();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !benchmark->isEnabled(); }, 2000));
     EXPECT_FALSE(print->isEnabled());
     page->OnBenchmark();  // even if the click came through
@@ -343,6 +352,7 @@ TEST_F(TabBenchmarkTest, ADiagnosticRunDisablesBothButtonsAndNoBenchmarkStarts)
     EXPECT_TRUE(fake.Journal().empty());
 
     TheRunState().Running = false;
+    emit process.events.RunStateChanged();
     EXPECT_TRUE(QTest::qWaitFor([&] { return benchmark->isEnabled() && print->isEnabled(); }, 2000));
 }
 
@@ -493,7 +503,7 @@ TEST_F(TabBenchmarkTest, ThePrintDialogOffersNoPageRangeAndCancellingPrintsNothi
 
 TEST_F(TabBenchmarkTest, OneRealMemoryKernelGivesAFigure)
 {
-    auto page = std::make_unique<CTabBenchmark>();
+    auto page = std::make_unique<CTabBenchmark>(process.Context());
     BenchmarkSystem system;  // the real kernels and priorities
     system.log = [](int) {};
     system.runKernel = [](const BenchKernel& kernel, int precision) {

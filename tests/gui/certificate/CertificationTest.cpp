@@ -5,6 +5,7 @@
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/certificate/CertificationDialog.h"
 #include "gui/certificate/IssueCertificate.h"
 #include "gui/certificate/TabCertification.h"
@@ -111,7 +112,7 @@ protected:
 
     CCertData Certificate(const MachineIdentity& machine, std::int64_t issued) const
     {
-        CertSystemFacts facts = CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode);
+        CertSystemFacts facts = CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo());
         facts.machine = machine;
         facts.processorName = "AMD Athlon(tm) XP 2000+";
         facts.ownerName = "Ada Lovelace";
@@ -122,6 +123,8 @@ protected:
         cert.comments = " Ran twelve hours.\r\nNo errors.";
         return cert;
     }
+
+    AppContext Context() { return process.Context(); }
 
     void Choose(const std::filesystem::path& file) { chosenFile = QString::fromStdString(file.string()); }
 
@@ -152,6 +155,7 @@ protected:
     test::TempDir dir;
     std::filesystem::path file = dir / "THIS PC.SVX";
     EventLog log;
+    test::ProcessContext process{log};
     RecordingListener listener;
     std::vector<MessageBoxRequest> boxes;
     std::vector<FileDialogRequest> fileRequests;
@@ -165,11 +169,11 @@ protected:
 
 TEST_F(CertificationTest, ACertificateOfThisComputerShowsEveryField)
 {
-    const CCertData cert = Certificate(TheMachineIdentity(), now - 3600);
+    const CCertData cert = Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - 3600);
     ASSERT_EQ(WriteCertificate(file, cert, key), CertFileStatus::Ok);
     Choose(file);
 
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     EXPECT_EQ(dialog.windowTitle(), "Certification");
     ASSERT_TRUE(dialog.OpenAndCheck());
     EXPECT_TRUE(boxes.empty());
@@ -208,12 +212,12 @@ TEST_F(CertificationTest, ACertificateOfThisComputerShowsEveryField)
 
 TEST_F(CertificationTest, AValueWiderThanItsFieldEndsInAnEllipsisWithTheWholeTextAsTooltip)
 {
-    CCertData cert = Certificate(TheMachineIdentity(), now - 3600);
+    CCertData cert = Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - 3600);
     // The operating system must be this computer's; the processor name is as long as a name gets.
     cert.processorName = "Oxide Virtual Turin-like Processor with a name as long as brand strings are";
     ASSERT_EQ(WriteCertificate(file, cert, key), CertFileStatus::Ok);
     Choose(file);
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     ASSERT_TRUE(dialog.OpenAndCheck());
 
     for (const int id : CCertificationDialog::kValueIds) {
@@ -236,7 +240,7 @@ TEST_F(CertificationTest, AValueWiderThanItsFieldEndsInAnEllipsisWithTheWholeTex
 
 TEST_F(CertificationTest, TheWindowHasItsCaptionsAndStartsWithNotAvailable)
 {
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     const QStringList captions = {"Certified with ..................", "Registered to..................",
                                   "Certified by.....................", "Certifiers's e-mail ............",
                                   "Certified at......................", "CPU ..............................",
@@ -256,12 +260,12 @@ TEST_F(CertificationTest, TheWindowHasItsCaptionsAndStartsWithNotAvailable)
 
 TEST_F(CertificationTest, ACertificateWithAnotherNetworkAddressIsRefusedWith122)
 {
-    MachineIdentity other = TheMachineIdentity();
+    MachineIdentity other = CurrentMachineIdentity(TheProcessorInfo());
     other.networkAddress = other.networkAddress == "0a1b2c3d4e5f" ? "0a1b2c3d4e60" : "0a1b2c3d4e5f";
     ASSERT_EQ(WriteCertificate(file, Certificate(other, now), key), CertFileStatus::Ok);
     Choose(file);
 
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     EXPECT_FALSE(dialog.OpenAndCheck());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), LoadString(122));
@@ -274,7 +278,7 @@ TEST_F(CertificationTest, ACertificateWithAnotherNetworkAddressIsRefusedWith122)
 
 TEST_F(CertificationTest, FilesThatCannotBeReadAreRefusedWithAMessageAndNoField)
 {
-    ASSERT_EQ(WriteCertificate(file, Certificate(TheMachineIdentity(), now), key), CertFileStatus::Ok);
+    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key), CertFileStatus::Ok);
     const std::string good = test::ReadFile(file);
     std::string flipped = good;
     flipped.back() ^= 0x01;
@@ -299,7 +303,7 @@ TEST_F(CertificationTest, FilesThatCannotBeReadAreRefusedWithAMessageAndNoField)
         boxes.clear();
         listener.events.clear();
 
-        CCertificationDialog dialog(nullptr, log);
+        CCertificationDialog dialog(Context());
         EXPECT_FALSE(dialog.OpenAndCheck());
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
@@ -313,7 +317,7 @@ TEST_F(CertificationTest, FilesThatCannotBeReadAreRefusedWithAMessageAndNoField)
 
     Choose(dir / "gone.SVX");
     boxes.clear();
-    CCertificationDialog missing(nullptr, log);
+    CCertificationDialog missing(Context());
     EXPECT_FALSE(missing.OpenAndCheck());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].text.contains(QLatin1String("could not be opened")));
@@ -322,11 +326,11 @@ TEST_F(CertificationTest, FilesThatCannotBeReadAreRefusedWithAMessageAndNoField)
 
 TEST_F(CertificationTest, ACertificateOlderThanAMonthIsShownWithANoticeThatItExpired)
 {
-    const CCertData cert = Certificate(TheMachineIdentity(), now - 45 * 86400);
+    const CCertData cert = Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - 45 * 86400);
     ASSERT_EQ(WriteCertificate(file, cert, key), CertFileStatus::Ok);
     Choose(file);
 
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     ASSERT_TRUE(dialog.OpenAndCheck());
     EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(dialog.Expired());
@@ -346,7 +350,7 @@ TEST_F(CertificationTest, ACertificateOlderThanAMonthIsShownWithANoticeThatItExp
 TEST_F(CertificationTest, CancellingTheOpenDialogClosesTheWindowBeforeItIsSeen)
 {
     chosenFile.clear();
-    CCertificationDialog dialog(nullptr, log);
+    CCertificationDialog dialog(Context());
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(boxes.empty());
@@ -358,9 +362,9 @@ TEST_F(CertificationTest, PrintingGivesTheFieldsThenTheRuleAndTheFooter)
 {
     for (const std::int64_t age : {std::int64_t{3600}, std::int64_t{60 * 86400}}) {
         SCOPED_TRACE(age);
-        ASSERT_EQ(WriteCertificate(file, Certificate(TheMachineIdentity(), now - age), key), CertFileStatus::Ok);
+        ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - age), key), CertFileStatus::Ok);
         Choose(file);
-        CCertificationDialog dialog(nullptr, log);
+        CCertificationDialog dialog(Context());
         ASSERT_TRUE(dialog.OpenAndCheck());
 
         QImage page = test::BlankPage(1275, 1650, 150);
@@ -390,7 +394,7 @@ TEST_F(CertificationTest, PrintingGivesTheFieldsThenTheRuleAndTheFooter)
 
 TEST_F(CertificationTest, TheIssueDialogHasItsControlsAndLogsWhenItOpens)
 {
-    CIssueCertificate dialog(nullptr, log);
+    CIssueCertificate dialog(Context());
     EXPECT_EQ(dialog.windowTitle(), "Issue a certificate...");
     EXPECT_EQ(listener.Numbers(), std::vector<int>{6008});
     EXPECT_EQ(listener.events[0].text, "Loding Issue certificate dialog..");
@@ -412,7 +416,7 @@ TEST_F(CertificationTest, IssuingWritesACertificateThatTheWindowShows)
     std::ofstream(file) << "an older file of the same name";
     Choose(file);
     {
-        CIssueCertificate dialog(nullptr, log);
+        CIssueCertificate dialog(Context());
         qobject_cast<QLineEdit*>(FindControl(&dialog, 1061))->setText("Grace Hopper");
         qobject_cast<QLineEdit*>(FindControl(&dialog, 1062))->setText("grace@example.org");
         qobject_cast<QPlainTextEdit*>(FindControl(&dialog, 1063))->setPlainText(" Burn-in for 7 hours.\nNo errors.");
@@ -438,10 +442,10 @@ TEST_F(CertificationTest, IssuingWritesACertificateThatTheWindowShows)
     EXPECT_EQ(read.certificate.programName, "Stovix Pro 3.3 (Lite Edition)");
     EXPECT_EQ(read.certificate.formatValue, -322);
     EXPECT_NEAR(static_cast<double>(read.certificate.issueTime), static_cast<double>(now), 60.0);
-    EXPECT_TRUE(SameMachine(read.certificate, TheMachineIdentity()));
+    EXPECT_TRUE(SameMachine(read.certificate, CurrentMachineIdentity(TheProcessorInfo())));
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 
-    CCertificationDialog window(nullptr, log);
+    CCertificationDialog window(Context());
     ASSERT_TRUE(window.OpenAndCheck());
     EXPECT_EQ(Text(&window, 1062), "Grace Hopper");
     EXPECT_EQ(Text(&window, 1063), "grace@example.org");
@@ -452,7 +456,7 @@ TEST_F(CertificationTest, IssuingWritesACertificateThatTheWindowShows)
 TEST_F(CertificationTest, CancellingTheSaveDialogWritesNothing)
 {
     chosenFile.clear();
-    CIssueCertificate dialog(nullptr, log);
+    CIssueCertificate dialog(Context());
     qobject_cast<QPushButton*>(FindControl(&dialog, 1064))->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.Written());
@@ -464,7 +468,7 @@ TEST_F(CertificationTest, CancellingTheSaveDialogWritesNothing)
 TEST_F(CertificationTest, AFileThatCannotBeCreatedGives6011)
 {
     Choose(dir / "no such folder" / "PC.SVX");
-    CIssueCertificate dialog(nullptr, log);
+    CIssueCertificate dialog(Context());
     qobject_cast<QPushButton*>(FindControl(&dialog, 1064))->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(listener.Numbers(), (std::vector<int>{6008, 6009, 6011}));
@@ -477,7 +481,7 @@ TEST_F(CertificationTest, AFileThatCannotBeCreatedGives6011)
 TEST_F(CertificationTest, AWriteThatFailsAfterOpeningIsReportedAndLeavesNoFile)
 {
     Choose(file);
-    CIssueCertificate dialog(nullptr, log);
+    CIssueCertificate dialog(Context());
     {
         test::FileSizeLimit limit(16);  // the file opens, the write stops after a block
         qobject_cast<QPushButton*>(FindControl(&dialog, 1064))->click();
@@ -496,7 +500,7 @@ TEST_F(CertificationTest, AWriteThatFailsAfterOpeningIsReportedAndLeavesNoFile)
 
 TEST_F(CertificationTest, TheTabShowsItsTextsAndButtons)
 {
-    CTabCertification tab(nullptr, log);
+    CTabCertification tab(Context());
     QStringList texts;
     for (const QLabel* label : tab.findChildren<QLabel*>())
         texts << label->text();
@@ -536,7 +540,7 @@ TEST_F(CertificationTest, TheIssueButtonRefusesUntilASixHourRunInSmartModeWithou
         {"6:00, smart mode off", 6 * kHour, false, -1, false},
         {"30:00 after a module error", 30 * kHour, true, 5, false},
     };
-    CTabCertification tab(nullptr, log);
+    CTabCertification tab(Context());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRunState();
@@ -573,9 +577,9 @@ TEST_F(CertificationTest, TheIssueButtonRefusesUntilASixHourRunInSmartModeWithou
 
 TEST_F(CertificationTest, TheValidateButtonOpensTheCertificateWindow)
 {
-    ASSERT_EQ(WriteCertificate(file, Certificate(TheMachineIdentity(), now), key), CertFileStatus::Ok);
+    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key), CertFileStatus::Ok);
     Choose(file);
-    CTabCertification tab(nullptr, log);
+    CTabCertification tab(Context());
     QString shownProgram;
     WhenModal([&shownProgram](QWidget* modal) {
         if (auto* window = qobject_cast<CCertificationDialog*>(modal)) {

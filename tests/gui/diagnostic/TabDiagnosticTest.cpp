@@ -7,6 +7,7 @@
 #include "core/settings/AppSettings.h"
 #include "gui/app/Message.h"
 #include "gui/app/MyTabCtrl.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
@@ -94,7 +95,7 @@ protected:
         DiagnosticPageTest::SetUp();
         EventLog::Instance().Attach(&list);
         before = list.Lines().size();
-        page = std::make_unique<CTabDiagnostic>();
+        page = std::make_unique<CTabDiagnostic>(process.Context());
         page->Controller().SetModuleFaults(&faults);
     }
     void TearDown() override
@@ -121,6 +122,7 @@ protected:
 
     RecordingList list;
     std::size_t before = 0;
+    test::ProcessContext process;
     std::unique_ptr<CTabDiagnostic> page;
 };
 
@@ -160,14 +162,14 @@ TEST_F(TabDiagnosticTest, PageStartsWithItsControlsAsTheTemplateHasThem)
     EXPECT_EQ(page->ModuleLabel(2)->text(), "Quick sort  ...........");
 }
 
-TEST_F(TabDiagnosticTest, RowsFollowTheEnabledSettingAtTheNextPaint)
+TEST_F(TabDiagnosticTest, RowsFollowTheEnabledSettingWhenAChangeIsAnnounced)
 {
     page->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
     for (int slot : {7, 9, 4}) {
         TheAppSettings().Modules[slot].Enabled = 1;
     }
-    page->repaint();
+    emit process.events.SettingsChanged();
     EXPECT_TRUE(page->Bar(7)->isVisible());
     EXPECT_TRUE(page->ModuleLabel(7)->isEnabled());
     EXPECT_TRUE(page->Bar(9)->isVisible());
@@ -177,7 +179,7 @@ TEST_F(TabDiagnosticTest, RowsFollowTheEnabledSettingAtTheNextPaint)
     EXPECT_FALSE(page->Bar(0)->isVisible());
 
     TheAppSettings().Modules[7].Enabled = 0;
-    page->repaint();
+    emit process.events.SettingsChanged();
     EXPECT_FALSE(page->Bar(7)->isVisible());
     EXPECT_FALSE(page->ModuleLabel(7)->isEnabled());
 }
@@ -248,6 +250,25 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
     EXPECT_LT(Position(6050), Position(6058));
     // The module put its bar back (shown by the update it queued last).
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->Bar(3)->value() == 0; }, 5000));
+}
+
+TEST_F(TabDiagnosticTest, ARunAnnouncesItsStartAndItsEndToThePages)
+{
+    TheAppSettings().Modules[3].Enabled = 1;
+    TheAppSettings().TestingTime = 0.0;
+    SetMessageBoxHandler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+    WhenResults([](CDiagnosticResultDlg&) {});
+    std::vector<bool> runningWhenAnnounced;
+    QObject scope;
+    QObject::connect(&process.events, &AppEvents::RunStateChanged, &scope,
+                     [&] { runningWhenAnnounced.push_back(TheRunState().Running); });
+
+    page->show();
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
+    EXPECT_EQ(runningWhenAnnounced, std::vector<bool>{true});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TheRunState().Running; }, 10000));
+    EXPECT_EQ(runningWhenAnnounced, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Controller().ThreadsEnded(); }, 10000));
 }
 
 TEST_F(TabDiagnosticTest, ARunOfAFewSecondsDrawsTheEffectiveClockAndShowsItInTheResults)

@@ -3,6 +3,7 @@
 #include "gui/settings/OptionsModulePage.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 namespace stovix {
 namespace {
@@ -183,6 +184,24 @@ TEST_F(ModulePagesTest, TheMmxPageIsLockedWithoutMmx)
     settings.Modules[7].Enabled = 1;
     memory.show();
     EXPECT_TRUE(Enabled(&memory, kModulePages[7].enabledId));
+}
+
+TEST_F(ModulePagesTest, AnEditIsAnnouncedOnceTheSettingHoldsIt)
+{
+    // The Diagnostic tab shows a module's row from what the announcement finds in the record.
+    UseCustomMode();
+    const ModulePageRow& row = *Rows(ModulePageKind::Full).front();
+    const auto slot = static_cast<std::size_t>(row.slot);
+    settings.Modules[slot].Enabled = 0;
+    COptionsModulePage page(row, Context());
+    std::vector<int> enabledWhenAnnounced;
+    QObject scope;
+    QObject::connect(&events, &AppEvents::SettingsChanged, &scope,
+                     [&] { enabledWhenAnnounced.push_back(settings.Modules[slot].Enabled); });
+
+    Find<QCheckBox>(&page, row.enabledId)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !enabledWhenAnnounced.empty(); }, 2000));
+    EXPECT_EQ(enabledWhenAnnounced.back(), 1);
 }
 
 }  // namespace

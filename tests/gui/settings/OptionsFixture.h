@@ -2,6 +2,7 @@
 
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
+#include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
@@ -14,8 +15,8 @@
 
 namespace stovix::test {
 
-// Option pages working on a settings record, processor and run state of the test's own. Message
-// boxes are recorded and answered with `answer`.
+// Option pages working on a settings record, processor, run state, log and announcements of the
+// test's own. Message boxes are recorded and answered with `answer`.
 class OptionsFixture : public testing::Test {
 protected:
     OptionsFixture()
@@ -35,7 +36,7 @@ protected:
     }
     void TearDown() override { SetMessageBoxHandler({}); }
 
-    OptionsContext Context() { return {settings, cpu, run}; }
+    OptionsContext Context() { return {settings, cpu, run, log, events}; }
 
     // Custom mode: what the presets would otherwise overwrite stays as the test sets it.
     void UseCustomMode()
@@ -66,6 +67,8 @@ protected:
     AppSettings settings;
     ProcessorInfo cpu;
     RunState run;
+    EventLog log;
+    AppEvents events;
     std::vector<MessageBoxRequest> boxes;
     QMessageBox::StandardButton answer = QMessageBox::Ok;
 };

@@ -19,6 +19,7 @@
 #include "gui/settings/TabOptions.h"
 #include "core/log/EventLog.h"
 #include "gui/app/MyTabCtrl.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/app/StovixDlg.h"
 #include "gui/log/LogDlg.h"
 #include "support/TempDir.h"
@@ -181,10 +182,12 @@ TEST_F(TabOptionsTest, ARunStartingWhileTheTabIsShownLocksTheShownPage)
     ASSERT_TRUE(Enabled(&tab, 1125));
 
     run.Running = true;
+    emit events.RunStateChanged();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Enabled(&tab, 1125); }, 3000));
     EXPECT_FALSE(Enabled(&tab, 1126));
 
     run.Running = false;
+    emit events.RunStateChanged();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled(&tab, 1125); }, 3000));
     EXPECT_TRUE(Enabled(&tab, 1126));
 }
@@ -198,7 +201,8 @@ TEST_F(TabOptionsTest, TheMainWindowsTabSettlesTheProcessRecordAtStartUp)
         test::TempDir dir;
         EventLog log;
         CLogDlg logDlg(log, QString::fromStdString((dir / "SVX.Log").string()));
-        CStovixDlg main(&logDlg);
+        test::ProcessContext process;
+        CStovixDlg main(process.Context(), &logDlg);
         EXPECT_NE(main.Tabs()->OptionsPage()->FindPage<COptionsModules>(), nullptr);
         EXPECT_EQ(TheAppSettings().PriorityClass, 128);
         EXPECT_EQ(TheAppSettings().TimeSet, 2);

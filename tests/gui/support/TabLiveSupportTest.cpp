@@ -1,5 +1,6 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/settings/AppSettings.h"
+#include "gui/app/ProcessContext.h"
 #include "gui/kit/ButtonST.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
@@ -56,7 +57,7 @@ protected:
     // The page as a window of its own that has the focus.
     CTabLiveSupport& ShownPage()
     {
-        page = std::make_unique<CTabLiveSupport>();
+        page = std::make_unique<CTabLiveSupport>(process.Context());
         page->show();
         page->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(page.get()));
@@ -79,6 +80,7 @@ protected:
 
     std::array<std::string, 4> saved;
     std::vector<MessageBoxRequest> boxes;
+    test::ProcessContext process;
     std::unique_ptr<CTabLiveSupport> page;
     test::TempDir dir;
 };

@@ -1,6 +1,7 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/diagnostic/PriorityControl.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
@@ -48,12 +49,40 @@ std::string ProcessorList(const std::vector<unsigned>& processors)
     return text;
 }
 
-// A system whose kernels return their row number minus 3, whose priorities start at the given
-// class and thread priority, whose thread may use kStartProcessors, and whose machine is idle.
-BenchmarkSystem FakeSystem(Journal& journal, int startClass = priority::kHighClass,
-                           int startThread = priority::kThreadAboveNormal)
+// Priorities that stay at the given class and thread priority: every change is written to the
+// journal and refused (a refusal changes nothing in the run).
+class JournalPriorities : public PriorityControl {
+public:
+    explicit JournalPriorities(Journal& journal, int startClass = priority::kHighClass,
+                               int startThread = priority::kThreadAboveNormal)
+        : m_journal(journal), m_class(startClass), m_thread(startThread)
+    {
+    }
+    int GetProcessPriorityClass() override { return m_class; }
+    bool SetProcessPriorityClass(int value) override
+    {
+        m_journal.Add("class " + std::to_string(value));
+        return false;
+    }
+    int GetCurrentThreadPriority() override { return m_thread; }
+    bool SetCurrentThreadPriority(int value) override
+    {
+        m_journal.Add("thread " + std::to_string(value));
+        return false;
+    }
+
+private:
+    Journal& m_journal;
+    int m_class;
+    int m_thread;
+};
+
+// A system whose kernels return their row number minus 3, whose priorities are `priorities`,
+// whose thread may use kStartProcessors, and whose machine is idle.
+BenchmarkSystem FakeSystem(Journal& journal, JournalPriorities& priorities)
 {
     BenchmarkSystem system;
+    system.priorities = &priorities;
     system.getProcessors = [](std::vector<unsigned>& processors) {
         processors = kStartProcessors;
         return true;
@@ -69,16 +98,6 @@ BenchmarkSystem FakeSystem(Journal& journal, int startClass = priority::kHighCla
         return static_cast<std::int32_t>(&kernel - kBenchKernels.data()) - 3;
     };
     system.rest = [&journal] { journal.Add("rest"); };
-    system.getPriorityClass = [startClass] { return startClass; };
-    system.getThreadPriority = [startThread] { return startThread; };
-    system.setPriorityClass = [&journal](int value) {
-        journal.Add("class " + std::to_string(value));
-        return false;  // a refusal changes nothing in the run
-    };
-    system.setThreadPriority = [&journal](int value) {
-        journal.Add("thread " + std::to_string(value));
-        return false;
-    };
     system.log = [&journal](int id) { journal.Add("log " + std::to_string(id)); };
     return system;
 }
@@ -164,7 +183,8 @@ TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndResto
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Journal journal;
-        BenchmarkRunner runner(FakeSystem(journal));
+        JournalPriorities priorities(journal);
+        BenchmarkRunner runner(FakeSystem(journal, priorities));
         runner.Run(c.choice, RecordingObserver(journal));
 
         std::vector<std::string> expected = Opening();
@@ -228,7 +248,8 @@ TEST(BenchmarkRunnerTest, AStopLetsTheKernelUnderWayFinishOneTimedRepeatAndStill
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stop at call " << c.stopAtCall);
         Journal journal;
-        BenchmarkSystem system = FakeSystem(journal, priority::kNormalClass, priority::kThreadNormal);
+        JournalPriorities priorities(journal, priority::kNormalClass, priority::kThreadNormal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
         BenchmarkRunner* self = nullptr;
         int calls = 0;
         const auto run = system.runKernel;
@@ -278,7 +299,8 @@ TEST(BenchmarkRunnerTest, HoldsTheThreadOnTheLastProcessorAndRestoresOnlyWhatItC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Journal journal;
-        BenchmarkSystem system = FakeSystem(journal);
+        JournalPriorities priorities(journal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
         system.getProcessors = [&c](std::vector<unsigned>& processors) {
             processors = c.available;
             return c.readable;
@@ -325,7 +347,8 @@ TEST(BenchmarkRunnerTest, TheFigureIsTheBestTimedRepeatAndTheWarmUpIsNotCounted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Journal journal;
-        BenchmarkSystem system = FakeSystem(journal);
+        JournalPriorities priorities(journal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
         std::size_t call = 0;
         std::vector<std::int32_t> shown;
         std::vector<RepeatedFigure> measured;
@@ -375,7 +398,8 @@ TEST(BenchmarkRunnerTest, ABusyMachineIsSaidBeforeTheFirstKernelWithoutStoppingT
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Journal journal;
-        BenchmarkSystem system = FakeSystem(journal);
+        JournalPriorities priorities(journal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
         system.getProcessors = [&c](std::vector<unsigned>& processors) {
             processors.clear();
             for (unsigned p = 0; p < c.processors; ++p)
@@ -440,7 +464,8 @@ public:
 TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStringsAfterNamingTheProcessorAndABusyMachine)
 {
     Journal journal;
-    BenchmarkSystem system = FakeSystem(journal);
+    JournalPriorities priorities(journal);
+    BenchmarkSystem system = FakeSystem(journal, priorities);
     system.log = BenchmarkSystem().log;  // the process's log
     system.logText = BenchmarkSystem().logText;
     system.sampleLoad = [] { return MachineLoad{7.5, 0.0}; };

@@ -125,17 +125,17 @@ TEST(MachineIdentity, TheSameAtEveryQuery)
 TEST(MachineIdentity, TakesItsTextsOnceAndTheRestFromProcessorInfo)
 {
     TakeMachineIdentity();
-    const MachineIdentity taken = TheMachineIdentity();
+    const MachineIdentity taken = CurrentMachineIdentity(TheProcessorInfo());
     EXPECT_FALSE(taken.volumeSerial.empty());
     EXPECT_TRUE(taken.networkAddress.empty() || taken.networkAddress.size() == 12);
     TakeMachineIdentity();
-    EXPECT_EQ(TheMachineIdentity(), taken);
+    EXPECT_EQ(CurrentMachineIdentity(TheProcessorInfo()), taken);
 
     ProcessorInfo& info = TheProcessorInfo();
     const ProcessorInfo saved = info;
     info.operatingSystem = "Some OS 1.0";
     info.totalMemory = "512 MB";
-    const MachineIdentity now = TheMachineIdentity();
+    const MachineIdentity now = CurrentMachineIdentity(TheProcessorInfo());
     info = saved;
     EXPECT_EQ(now.networkAddress, taken.networkAddress);
     EXPECT_EQ(now.volumeSerial, taken.volumeSerial);

@@ -1,4 +1,5 @@
 #include "core/cpu/ClockSpeed.h"
+#include "core/diagnostic/PriorityControl.h"
 #include "platform/Priority.h"
 
 #include <cstdio>
@@ -22,7 +23,7 @@ std::string TwoDecimals(float mhz)
 // counter by `step` counts (or by stepAt[read] for that read), so each wait of a pass takes
 // one read and a pass spans exactly `step` counts. The time-stamp counter advances by
 // cycles[pass] between the two reads of each pass. Priority calls are recorded, not made.
-struct FakeMachine {
+struct FakeMachine : PriorityControl {
     std::int64_t frequency = 10'000'000;
     bool hasCounter = true;
     std::int64_t counter = 0;
@@ -72,21 +73,23 @@ struct FakeMachine {
                         timeStamp += pass < cycles.size() ? cycles[pass] : 0u;
                     return timeStamp;
                 },
-            .getPriorityClass = [this] { return priorityClass; },
-            .setPriorityClass =
-                [this](int value) {
-                    calls.push_back("class " + std::to_string(value));
-                    priorityClass = value;
-                    return true;
-                },
-            .getThreadPriority = [this] { return threadPriority; },
-            .setThreadPriority =
-                [this](int value) {
-                    calls.push_back("thread " + std::to_string(value));
-                    threadPriority = value;
-                    return true;
-                },
+            .priorities = this,
         };
+    }
+
+    int GetProcessPriorityClass() override { return priorityClass; }
+    bool SetProcessPriorityClass(int value) override
+    {
+        calls.push_back("class " + std::to_string(value));
+        priorityClass = value;
+        return true;
+    }
+    int GetCurrentThreadPriority() override { return threadPriority; }
+    bool SetCurrentThreadPriority(int value) override
+    {
+        calls.push_back("thread " + std::to_string(value));
+        threadPriority = value;
+        return true;
     }
 };
 
