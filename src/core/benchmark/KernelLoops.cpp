@@ -12,11 +12,17 @@
 
 #define STOVIX_FOUR_TIMES(text) text text text text
 
+// The top of a timed loop, at the start of a 64-byte line. On one processor a loop that straddled
+// two lines lost up to half its speed for minutes at a time, where the same loop within one line
+// lost much less; and where a loop falls otherwise depends on the code before it. The padding lies
+// behind the jump into the loop and is never executed.
+#define STOVIX_LOOP_TOP(label) ".p2align 6\n" label ":\n\t"
+
 // counter = first; while counter < n (compared with `jump`): body; counter = counter + 1.
 #define STOVIX_COUNTED_LOOP(first, jump, body)   \
     "movl $" first ", %[counter]\n\t"            \
     "jmp 2f\n"                                   \
-    "1:\n\t" body                                \
+    STOVIX_LOOP_TOP("1") body                    \
     "movl %[counter], %%eax\n\t"                 \
     "addl $1, %%eax\n\t"                         \
     "movl %%eax, %[counter]\n"                   \
@@ -29,7 +35,7 @@
     "movsd %[one], %%xmm0\n\t"                   \
     "movsd %%xmm0, %[i]\n\t"                     \
     "jmp 2f\n"                                   \
-    "1:\n\t" body                                \
+    STOVIX_LOOP_TOP("1") body                    \
     "movsd %[i], %%xmm0\n\t"                     \
     "addsd %[one], %%xmm0\n\t"                   \
     "movsd %%xmm0, %[i]\n"                       \
@@ -49,7 +55,7 @@
     "2:\n\t"                                     \
     "movw $0, %[row]\n\t"                        \
     "jmp 4f\n"                                   \
-    "3:\n\t"                                     \
+    STOVIX_LOOP_TOP("3")                         \
     "movswl %[row], %%eax\n\t"                   \
     "leal (%%eax,%%eax,4), %%eax\n\t"            \
     "movswl %[column], %%ecx\n\t"                \
@@ -205,7 +211,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
         "movl %[n], %%eax\n\t"
         "movl %%eax, %[counter]\n\t"
         "jmp 2f\n"
-        "1:\n\t"
+        STOVIX_LOOP_TOP("1")
         "movl %[acc], %%eax\n\t"
         "subl %[counter], %%eax\n\t"
         "movl %%eax, %[acc]\n\t"
