@@ -33,6 +33,12 @@ using Strings = std::vector<std::string>;
 constexpr double kHour = 1.0 / 24.0;
 constexpr int kFinishedBox = -2;  // "Testing is finished" has no number
 
+// A thermal sampler's reading: a cpufreq clock and, if given, a temperature.
+std::optional<ThermalSample> At(double mhz, std::optional<double> celsius = std::nullopt)
+{
+    return ThermalSample{{mhz, ClockSource::Cpufreq}, celsius};
+}
+
 // A whole run in virtual time: the scheduler, clock and view are fakes; the module threads are
 // real, with injected faults keeping their passes short. Everything else (run state, settings,
 // log) belongs to the test.
@@ -357,13 +363,10 @@ TEST_F(DiagnosticControllerTest, EffectiveClockDrawsTheSecondLineAndLogsEachThro
     settings.TestingTime = 1.0;
     FakeThermalSampler sampler;
     thermal = &sampler;
-    auto at = [](double mhz, std::optional<double> celsius = std::nullopt) {
-        return std::optional<ThermalSample>(ThermalSample{{mhz, ClockSource::Cpufreq}, celsius});
-    };
     // Start 3000; two ticks below 2700 make an episode; a late sample draws nothing; back at
     // 2800 ends it; two more below start a second one.
-    sampler.samples = {at(3000, 61.0), at(2600, 70.5), at(2500), std::nullopt, at(2400), at(2800, 66.0),
-                       at(2000), at(2100)};
+    sampler.samples = {At(3000, 61.0), At(2600, 70.5), At(2500), std::nullopt, At(2400), At(2800, 66.0),
+                       At(2000), At(2100)};
     StartRun();
     for (int tick = 0; tick < 8; ++tick)
         Tick();
@@ -389,7 +392,7 @@ TEST_F(DiagnosticControllerTest, EffectiveClockDrawsTheSecondLineAndLogsEachThro
 
     // A new run starts from nothing: its first sample is the new start value.
     Controller().OnRunStop();
-    sampler.samples = {at(1800)};
+    sampler.samples = {At(1800)};
     StartRun();
     Tick();
     EXPECT_DOUBLE_EQ(state.Throttle.StartMhz(), 1800.0);
@@ -403,11 +406,8 @@ TEST_F(DiagnosticControllerTest, EveryTickGoesIntoTheRunSeriesWithWhatHappenedSi
     settings.TestingTime = 1.0;
     FakeThermalSampler sampler;
     thermal = &sampler;
-    auto at = [](double mhz, std::optional<double> celsius = std::nullopt) {
-        return std::optional<ThermalSample>(ThermalSample{{mhz, ClockSource::Cpufreq}, celsius});
-    };
     // The third clock sample comes too late; the fourth and fifth make a throttling episode.
-    sampler.samples = {at(3000, 61.0), at(2950, 62.5), std::nullopt, at(2500), at(2400, 70.0)};
+    sampler.samples = {At(3000, 61.0), At(2950, 62.5), std::nullopt, At(2500), At(2400, 70.0)};
     clock.readings = {2000, 2000, 1000, 2600, 2000, 1500};
     std::vector<RunSample> heard;
     onSample = [&](const RunSample& sample) { heard.push_back(sample); };
