@@ -1,5 +1,6 @@
 #include "platform/Affinity.h"
 
+#include <cerrno>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -7,11 +8,39 @@
 namespace stovix::affinity {
 namespace {
 
+struct PinnedWork {
+    const std::function<void(std::size_t)>* work = nullptr;
+    std::size_t index = 0;
+    unsigned processor = 0;
+    pthread_t thread{};
+    bool started = false;
+    bool pinned = false;  // set by the thread once it runs on `processor` alone
+};
+
+// The thread pins itself before anything else: pinning a thread that has not started yet holds up
+// the thread creating it while the system moves the new thread (a third of a millisecond on a
+// virtual machine), and threads pinning themselves move side by side.
 void* RunWork(void* argument)
 {
-    const auto* work = static_cast<const std::function<void()>*>(argument);
-    (*work)();
+    auto* job = static_cast<PinnedWork*>(argument);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(job->processor, &set);
+    if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) != 0)
+        return nullptr;
+    job->pinned = true;
+    (*job->work)(job->index);
     return nullptr;
+}
+
+// Starts the job's thread: 0, or the error that prevented it.
+int StartPinned(PinnedWork& job)
+{
+    if (job.processor >= CPU_SETSIZE)
+        return EINVAL;
+    const int error = pthread_create(&job.thread, nullptr, RunWork, &job);
+    job.started = error == 0;
+    return error;
 }
 
 }  // namespace
@@ -37,26 +66,56 @@ bool ProcessAffinityMask(std::uint32_t& mask)
 
 bool RunPinned(unsigned processor, const std::function<void()>& work)
 {
-    if (processor >= CPU_SETSIZE)
-        return false;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
+    return RunPinnedEach({processor}, [&work](std::size_t) { work(); }).front();
+}
 
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0)
-        return false;
-    // The affinity is applied before the thread runs; when the system refuses it, the thread is
-    // ended before it reaches `work` and the creation fails.
-    bool created = false;
-    pthread_t thread{};
-    if (pthread_attr_setaffinity_np(&attributes, sizeof set, &set) == 0)
-        created = pthread_create(&thread, &attributes, RunWork, const_cast<std::function<void()>*>(&work)) == 0;
-    pthread_attr_destroy(&attributes);
-    if (!created)
-        return false;
-    pthread_join(thread, nullptr);
-    return true;
+std::vector<bool> RunPinnedEach(const std::vector<unsigned>& processors, const std::function<void(std::size_t)>& work)
+{
+    std::vector<PinnedWork> jobs(processors.size());
+    const auto joinStarted = [&jobs] {
+        for (PinnedWork& job : jobs) {
+            if (job.started)
+                pthread_join(job.thread, nullptr);
+            job.started = false;
+        }
+    };
+    // The calling thread takes the job of the processor it runs on, so that no thread has to be
+    // moved there: a new thread starts on an idle processor, and moving it costs a third of a
+    // millisecond on a virtual machine.
+    const int here = sched_getcpu();
+    std::size_t own = processors.size();
+    for (std::size_t i = 0; i < processors.size(); ++i) {
+        jobs[i].work = &work;
+        jobs[i].index = i;
+        jobs[i].processor = processors[i];
+        if (own == processors.size() && here >= 0 && processors[i] == static_cast<unsigned>(here)) {
+            own = i;
+            continue;
+        }
+        // Out of threads: wait for those running, then try this one again.
+        if (StartPinned(jobs[i]) == EAGAIN) {
+            joinStarted();
+            StartPinned(jobs[i]);
+        }
+    }
+    if (own < processors.size()) {
+        cpu_set_t saved;
+        if (pthread_getaffinity_np(pthread_self(), sizeof saved, &saved) == 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(jobs[own].processor, &set);
+            if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0) {
+                jobs[own].pinned = true;
+                work(own);
+                pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
+            }
+        }
+    }
+    joinStarted();
+    std::vector<bool> ran(processors.size(), false);
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        ran[i] = jobs[i].pinned;
+    return ran;
 }
 
 int CurrentProcessor()

@@ -4,9 +4,9 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <signal.h>
-#include <vector>
 
 namespace stovix {
 namespace {
@@ -24,11 +24,13 @@ thread_local Frame* t_frame = nullptr;
 
 // The thread's alternate signal stack; switched off before its memory goes with the thread.
 struct AltStack {
-    std::vector<char> memory;
+    static constexpr std::size_t kSize = 64 * 1024;
+    // Left uninitialised: zeroing it touched 16 pages on every thread that ever took a guard.
+    std::unique_ptr<char[]> memory;
     bool ready = false;
     ~AltStack()
     {
-        if (memory.empty())
+        if (!memory)
             return;
         stack_t off{};
         off.ss_flags = SS_DISABLE;
@@ -100,10 +102,10 @@ void EnsureAltStack()
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
         current.ss_size >= 32 * 1024)
         return;
-    t_altStack.memory.resize(64 * 1024);
+    t_altStack.memory.reset(new char[AltStack::kSize]);
     stack_t stack{};
-    stack.ss_sp = t_altStack.memory.data();
-    stack.ss_size = t_altStack.memory.size();
+    stack.ss_sp = t_altStack.memory.get();
+    stack.ss_size = AltStack::kSize;
     sigaltstack(&stack, nullptr);
 }
 

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <dirent.h>
 #include <map>
 #include <mutex>
 #include <sched.h>
 #include <set>
-#include <string>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
-#include <vector>
 
 namespace stovix::priority {
 
@@ -124,28 +121,10 @@ std::uint32_t SelfId()
     return static_cast<std::uint32_t>(gettid());
 }
 
+// Whether the thread is still one of this process's: a null signal checks without sending one.
 bool ThreadAlive(std::uint32_t threadId)
 {
-    const std::string path = "/proc/self/task/" + std::to_string(threadId);
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::vector<std::uint32_t> ProcessThreads()
-{
-    std::vector<std::uint32_t> threads;
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return threads;
-    while (const dirent* entry = readdir(dir)) {
-        std::uint32_t id = 0;
-        const char* name = entry->d_name;
-        const char* end = name + std::char_traits<char>::length(name);
-        const auto [ptr, ec] = std::from_chars(name, end, id);
-        if (ec == std::errc() && ptr == end && id != 0)
-            threads.push_back(id);
-    }
-    closedir(dir);
-    return threads;
+    return syscall(SYS_tgkill, getpid(), static_cast<pid_t>(threadId), 0) == 0;
 }
 
 int CurrentPolicy(std::uint32_t threadId)
@@ -266,10 +245,7 @@ bool SetProcessPriorityClass(int priorityClass)
 
     // Forget threads that have ended without saying so, then re-place the rest. Threads that
     // never took part (a library's, a sanitizer's) are left where they are.
-    const std::vector<std::uint32_t> threads = ProcessThreads();
-    const auto ended = [&](std::uint32_t thread) {
-        return std::find(threads.begin(), threads.end(), thread) == threads.end();
-    };
+    const auto ended = [](std::uint32_t thread) { return !ThreadAlive(thread); };
     std::erase_if(state.threadPriority, [&](const auto& entry) { return ended(entry.first); });
     std::erase_if(state.governed, ended);
     for (const std::uint32_t thread : state.governed) {

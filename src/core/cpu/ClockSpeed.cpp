@@ -2,9 +2,12 @@
 
 #include "core/cpu/TscStopwatch.h"
 #include "core/diagnostic/PriorityControl.h"
+#include "platform/FaultGuard.h"
 #include "platform/Priority.h"
 
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -28,46 +31,65 @@ bool NearMean(std::uint32_t estimate, std::uint32_t sum)
     return difference >= -3 && difference <= 3;
 }
 
-// Puts the saved class and thread priority back however the estimate ends.
-class PriorityRestorer {
+// Raises the process class and the calling thread's priority for an estimate and puts both back
+// however the estimate ends. Estimates running side by side (detection probes its processors at
+// once) share one raise of the class: the first to start saves the class and raises it, the last
+// to finish puts the saved class back. Each estimate raising and restoring the class on its own
+// would undo the others' raise, and the last to finish could leave the class at real time.
+class PriorityRaise {
 public:
-    explicit PriorityRestorer(PriorityControl& priorities)
-        : m_priorities(priorities),
-          m_class(priorities.GetProcessPriorityClass()),
-          m_thread(priorities.GetCurrentThreadPriority())
+    explicit PriorityRaise(PriorityControl& priorities) : m_priorities(priorities)
     {
+        {
+            const std::lock_guard<std::mutex> guard(SharedLock());
+            ClassHold& hold = SharedHolds()[&priorities];
+            if (hold.holders++ == 0) {
+                hold.saved = priorities.GetProcessPriorityClass();
+                priorities.SetProcessPriorityClass(priority::kRealtimeClass);
+            }
+        }
+        m_thread = priorities.GetCurrentThreadPriority();
+        priorities.SetCurrentThreadPriority(priority::kThreadTimeCritical);
     }
-    ~PriorityRestorer()
+    ~PriorityRaise()
     {
-        m_priorities.SetProcessPriorityClass(m_class);
+        {
+            const std::lock_guard<std::mutex> guard(SharedLock());
+            const auto hold = SharedHolds().find(&m_priorities);
+            if (--hold->second.holders == 0) {
+                m_priorities.SetProcessPriorityClass(hold->second.saved);
+                SharedHolds().erase(hold);
+            }
+        }
         m_priorities.SetCurrentThreadPriority(m_thread);
     }
-    PriorityRestorer(const PriorityRestorer&) = delete;
-    PriorityRestorer& operator=(const PriorityRestorer&) = delete;
+    PriorityRaise(const PriorityRaise&) = delete;
+    PriorityRaise& operator=(const PriorityRaise&) = delete;
 
 private:
+    struct ClassHold {
+        int holders = 0;
+        int saved = 0;
+    };
+    // Per priority control, so that a test's stand-in never shares a raise with the system's.
+    static std::mutex& SharedLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<PriorityControl*, ClassHold>& SharedHolds()
+    {
+        static std::map<PriorityControl*, ClassHold> holds;
+        return holds;
+    }
+
     PriorityControl& m_priorities;
-    int m_class;
-    int m_thread;
+    int m_thread = 0;
 };
 
-}  // namespace
-
-float EstimateClockSpeed()
+// The passes of one estimate, at whatever priority the caller set.
+float MeasurePasses(const ClockSources& sources, std::int64_t frequency)
 {
-    return EstimateClockSpeed(SystemClockSources());
-}
-
-float EstimateClockSpeed(const ClockSources& sources)
-{
-    std::int64_t frequency = 0;
-    if (!sources.queryFrequency(frequency))
-        return 0.0f;
-
-    const PriorityRestorer restorer(*sources.priorities);
-    sources.priorities->SetProcessPriorityClass(priority::kRealtimeClass);
-    sources.priorities->SetCurrentThreadPriority(priority::kThreadTimeCritical);
-
     const std::uint32_t tenthFrequency = Low32(frequency) / 10u;
     std::uint32_t e0 = 0;
     std::uint32_t e1 = 0;
@@ -113,6 +135,28 @@ float EstimateClockSpeed(const ClockSources& sources)
     if (sum / 3u != (sum + 1u) / 3u)
         ++sum;
     return static_cast<float>(sum) * 0.33333334f;
+}
+
+}  // namespace
+
+float EstimateClockSpeed()
+{
+    return EstimateClockSpeed(SystemClockSources());
+}
+
+float EstimateClockSpeed(const ClockSources& sources)
+{
+    std::int64_t frequency = 0;
+    if (!sources.queryFrequency(frequency))
+        return 0.0f;
+
+    const PriorityRaise raise(*sources.priorities);
+    // A processor fault while measuring ends the estimate as an exception does, with the
+    // priorities put back: jumping out of the guard skips nothing that restores them.
+    float mhz = 0.0f;
+    if (RunGuarded([&] { mhz = MeasurePasses(sources, frequency); }).faulted)
+        throw std::runtime_error("clock estimate: a processor fault ended a pass");
+    return mhz;
 }
 
 std::uint32_t MeasureClockOneSecond()

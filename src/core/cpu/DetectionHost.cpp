@@ -9,7 +9,7 @@ DetectionHost LiveDetectionHost(std::function<float()> estimateClock)
     DetectionHost host;
     host.processorCount = affinity::ProcessorCount;
     host.processAffinityMask = affinity::ProcessAffinityMask;
-    host.runPinned = affinity::RunPinned;
+    host.runPinnedEach = affinity::RunPinnedEach;
     host.flagsBitToggles = FlagsBitToggles;
     host.lowFlagsAfterDivision = LowFlagsAfterByteDivision;
     host.cpuid = [](std::uint32_t leaf, std::uint32_t subleaf) { return ExecuteCpuid(leaf, subleaf); };

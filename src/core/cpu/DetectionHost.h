@@ -2,8 +2,10 @@
 
 #include "platform/Cpuid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace stovix {
 
@@ -15,9 +17,12 @@ struct DetectionHost {
     std::function<std::uint32_t()> processorCount;
     // The processors the program may use (first 32); false when the mask cannot be read.
     std::function<bool(std::uint32_t& mask)> processAffinityMask;
-    // Runs `probe` on a thread pinned to `processor` and waits for it; false when the thread could
-    // not be created or pinned (the probe has then not run).
-    std::function<bool(unsigned processor, const std::function<void()>& probe)> runPinned;
+    // Runs probe(i) for every i at once, each on a thread pinned to processors[i], and waits for
+    // all; ran[i] is false when that thread could not be created or pinned (probe(i) has then not
+    // run).
+    std::function<std::vector<bool>(const std::vector<unsigned>& processors,
+                                    const std::function<void(std::size_t index)>& probe)>
+        runPinnedEach;
     // Toggles a bit of the flags register; true when it changed.
     std::function<bool(int bit)> flagsBitToggles;
     // The low flags byte after the 8-bit division of the Cyrix test.

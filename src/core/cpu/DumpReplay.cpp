@@ -18,9 +18,10 @@ DetectionHost ReplayDetectionHost(const CpuidDump& dump)
         mask = 1;
         return true;
     };
-    host.runPinned = [](unsigned, const std::function<void()>& probe) {
-        probe();
-        return true;
+    host.runPinnedEach = [](const std::vector<unsigned>& processors, const std::function<void(std::size_t)>& probe) {
+        for (std::size_t i = 0; i < processors.size(); ++i)
+            probe(i);
+        return std::vector<bool>(processors.size(), true);
     };
     host.flagsBitToggles = [](int) { return true; };
     host.lowFlagsAfterDivision = [] { return std::uint8_t{0}; };

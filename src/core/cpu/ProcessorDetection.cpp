@@ -3,10 +3,8 @@
 #include "platform/FaultGuard.h"
 
 #include <bit>
-#include <mutex>
+#include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace stovix {
@@ -16,9 +14,6 @@ constexpr int kAlignmentCheckFlag = 18;
 constexpr int kIdFlag = 21;
 constexpr std::uint8_t kFlagsUnchangedByDivision = 2;  // only the always-one bit
 constexpr std::uint32_t kTimeStampCounterBit = 1u << 4;
-
-// A processor fault inside a clock estimate, raised after its turn was given back.
-struct ClockEstimateFaulted {};
 
 CpuidQuery GuardedCpuid(const DetectionHost& host)
 {
@@ -95,57 +90,24 @@ void DetectProcessors(ProcessorSet& set, const DetectionHost& host)
     set.available = static_cast<std::uint32_t>(std::popcount(mask));
 
     // The probes run side by side, one pinned thread per processor, so identification takes about
-    // as long as one probe. Their clock estimates take turns: each raises the process to real time
-    // and restores what it found, which two at once would undo for each other.
-    std::mutex clockTurn;
-    DetectionHost probeHost = host;
-    if (host.estimateClock) {
-        probeHost.estimateClock = [&host, &clockTurn] {
-            const std::lock_guard<std::mutex> turn(clockTurn);
-            float clock = 0.0f;
-            // A fault is caught here, with the turn given back, and handed on as the probe's own
-            // guard would have seen it: the processor keeps its default clock.
-            if (RunGuarded([&] { clock = host.estimateClock(); }).faulted)
-                throw ClockEstimateFaulted{};
-            return clock;
-        };
-    }
-
-    struct Probe {
-        unsigned processor = 0;
-        std::unique_ptr<ProcessorEntry> entry;
-        bool ran = false;
-    };
-    std::vector<Probe> probes;
+    // as long as one probe. Their clock estimates overlap too: they share one raise of the process
+    // class (EstimateClockSpeed).
+    std::vector<unsigned> processors;
     for (unsigned p = 0; p < set.total && p < ProcessorSet::kMaxProcessors; ++p)
         if (mask & (1u << p))
-            probes.push_back({p, nullptr, false});
+            processors.push_back(p);
 
-    auto probe = [&probeHost](Probe& one) {
-        one.ran = probeHost.runPinned(one.processor, [&] {
-            try {
-                one.entry = ProbeProcessor(probeHost);
-            } catch (const std::bad_alloc&) {
-                one.entry.reset();
-            }
-        });
-    };
-    std::vector<std::thread> waiters;
-    for (std::size_t i = 1; i < probes.size(); ++i) {
+    std::vector<std::unique_ptr<ProcessorEntry>> entries(processors.size());
+    const std::vector<bool> ran = host.runPinnedEach(processors, [&host, &entries](std::size_t slot) {
         try {
-            waiters.emplace_back(probe, std::ref(probes[i]));
-        } catch (const std::system_error&) {
-            probe(probes[i]);  // no thread to wait beside: probe this one now
+            entries[slot] = ProbeProcessor(host);
+        } catch (const std::bad_alloc&) {
+            entries[slot].reset();
         }
-    }
-    if (!probes.empty())
-        probe(probes.front());
-    for (std::thread& waiter : waiters)
-        waiter.join();
-
-    for (std::size_t slot = 0; slot < probes.size(); ++slot)
-        if (probes[slot].ran)
-            set.entries[slot] = std::move(probes[slot].entry);
+    });
+    for (std::size_t slot = 0; slot < entries.size() && slot < ran.size(); ++slot)
+        if (ran[slot])
+            set.entries[slot] = std::move(entries[slot]);
     set.valid = true;
 }
 

@@ -1,10 +1,9 @@
 #include "core/cpu/SysInfo.h"
 
 #include "core/cpu/FormatByteSize.h"
+#include "platform/File.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 
@@ -58,12 +57,15 @@ std::map<std::string, std::string> ParseOsRelease(std::string_view text)
 std::string ReadOsRelease()
 {
     for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        std::ifstream file(path);
-        if (file) {
-            std::ostringstream text;
-            text << file.rdbuf();
-            return text.str();
-        }
+        CFile file;
+        if (!file.Open(path, CFile::OpenMode::Read))
+            continue;
+        std::string text;
+        char chunk[4096];
+        std::ptrdiff_t got = 0;
+        while ((got = file.Read(chunk, sizeof chunk)) > 0)
+            text.append(chunk, static_cast<std::size_t>(got));
+        return text;
     }
     return {};
 }

@@ -1,12 +1,16 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/ClockSpeed.h"
 #include "core/diagnostic/PriorityControl.h"
 #include "platform/Priority.h"
+#include "support/Rendezvous.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace stovix {
@@ -188,6 +192,102 @@ TEST(ClockEstimate, ZeroMicrosecondPassEndsItWithPrioritiesRestored)
     } catch (const std::exception&) {
     }
     EXPECT_EQ(clock, 100.0f);
+}
+
+TEST(ClockEstimate, AProcessorFaultWhileMeasuringEndsItWithPrioritiesRestored)
+{
+    FakeMachine machine;
+    machine.cycles = FakeMachine::CyclesFor({1000, 1000, 1000});
+    ClockSources faulting = machine.Sources();
+    faulting.readTimeStamp = []() -> std::uint64_t {
+        test::IllegalInstruction();
+        return 0;
+    };
+    EXPECT_THROW(EstimateClockSpeed(faulting), std::runtime_error);
+    const std::vector<std::string> expected = {"class 256", "thread 15", "class 128", "thread -1"};
+    EXPECT_EQ(machine.calls, expected);
+
+    // Nothing of that raise is left behind: the next estimate raises and restores the class again.
+    machine.calls.clear();
+    EXPECT_EQ(TwoDecimals(EstimateClockSpeed(machine.Sources())), "1000.00");
+    EXPECT_EQ(machine.calls, expected);
+}
+
+// Priorities that estimates on several threads share: one class, a priority per thread.
+struct SharedPriorities : PriorityControl {
+    std::mutex lock;
+    int priorityClass = priority::kHighClass;
+    std::vector<int> classesSet;
+    std::map<std::thread::id, int> threadPriority;
+
+    int GetProcessPriorityClass() override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return priorityClass;
+    }
+    bool SetProcessPriorityClass(int value) override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        classesSet.push_back(value);
+        priorityClass = value;
+        return true;
+    }
+    int GetCurrentThreadPriority() override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        const auto found = threadPriority.find(std::this_thread::get_id());
+        return found == threadPriority.end() ? priority::kThreadNormal : found->second;
+    }
+    bool SetCurrentThreadPriority(int value) override
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        threadPriority[std::this_thread::get_id()] = value;
+        return true;
+    }
+};
+
+TEST(ClockEstimate, EstimatesSideBySideShareOneRaiseOfTheClass)
+{
+    // Each estimate raising and restoring the class itself would end with the class at real time:
+    // the second saves the first's raise and puts it back last.
+    SharedPriorities priorities;
+    test::Rendezvous bothMeasuring(2);
+    struct Seen {
+        int classWhileMeasuring = 0;
+        bool metTheOther = false;
+        std::string mhz;
+    };
+    const auto estimate = [&](Seen& seen) {
+        FakeMachine machine;
+        machine.cycles = FakeMachine::CyclesFor({1000, 1000, 1000});
+        ClockSources sources = machine.Sources();
+        sources.priorities = &priorities;
+        const auto readCounter = sources.readCounter;
+        sources.readCounter = [&, readCounter] {
+            if (machine.counterReads == 0) {
+                seen.classWhileMeasuring = priorities.GetProcessPriorityClass();
+                seen.metTheOther = bothMeasuring.ArriveAndWait();
+            }
+            return readCounter();
+        };
+        seen.mhz = TwoDecimals(EstimateClockSpeed(sources));
+    };
+    Seen first;
+    Seen second;
+    std::thread one(estimate, std::ref(first));
+    std::thread other(estimate, std::ref(second));
+    one.join();
+    other.join();
+
+    for (const Seen* seen : {&first, &second}) {
+        EXPECT_TRUE(seen->metTheOther);
+        EXPECT_EQ(seen->classWhileMeasuring, priority::kRealtimeClass);
+        EXPECT_EQ(seen->mhz, "1000.00");
+    }
+    EXPECT_EQ(priorities.classesSet, (std::vector<int>{priority::kRealtimeClass, priority::kHighClass}));
+    EXPECT_EQ(priorities.priorityClass, priority::kHighClass);
+    for (const auto& [thread, value] : priorities.threadPriority)
+        EXPECT_EQ(value, priority::kThreadNormal);
 }
 
 TEST(ClockEstimate, NoCounterGivesZeroAndLeavesPrioritiesAlone)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace stovix::test {
 
@@ -82,16 +83,26 @@ DetectionHost FakeMachine::Host()
             out = *mask;
         return mask.has_value();
     };
-    host.runPinned = [this](unsigned p, const std::function<void()>& probe) {
-        if (unpinnable.contains(p))
-            return false;
-        {
-            const std::lock_guard<std::mutex> hold(lock);
-            probed.insert(std::upper_bound(probed.begin(), probed.end(), p), p);
+    host.runPinnedEach = [this](const std::vector<unsigned>& pinned, const std::function<void(std::size_t)>& probe) {
+        std::vector<bool> ran(pinned.size(), false);
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < pinned.size(); ++i) {
+            const unsigned p = pinned[i];
+            if (unpinnable.contains(p))
+                continue;
+            ran[i] = true;
+            threads.emplace_back([this, p, i, &probe] {
+                {
+                    const std::lock_guard<std::mutex> hold(lock);
+                    probed.insert(std::upper_bound(probed.begin(), probed.end(), p), p);
+                }
+                t_current = p;
+                probe(i);
+            });
         }
-        t_current = p;
-        probe();
-        return true;
+        for (std::thread& thread : threads)
+            thread.join();
+        return ran;
     };
     host.flagsBitToggles = [](int) { return true; };
     host.lowFlagsAfterDivision = [] { return std::uint8_t{0}; };

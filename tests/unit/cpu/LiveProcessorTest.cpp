@@ -12,16 +12,18 @@
 #include "platform/Affinity.h"
 #include "platform/Cpuid.h"
 #include "platform/InstructionProbes.h"
+#include "support/Rendezvous.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <mutex>
 #include <sched.h>
 #include <sstream>
 #include <unistd.h>
@@ -45,6 +47,7 @@ protected:
     void SetUp() override
     {
         host = LiveDetectionHost([this] {
+            const std::lock_guard<std::mutex> hold(estimatedLock);
             estimatedOn.push_back(affinity::CurrentProcessor());
             return 1234.0f;
         });
@@ -53,6 +56,7 @@ protected:
         processors = ProcessorsOfMask(set.processMask, set.total);
     }
 
+    std::mutex estimatedLock;  // the probes estimate side by side
     std::vector<int> estimatedOn;
     DetectionHost host;
     ProcessorSet set;
@@ -74,6 +78,43 @@ TEST(Affinity, RunPinnedRunsOnTheProcessorAsked)
         EXPECT_EQ(ranOn, static_cast<int>(p));
         EXPECT_EQ(CPU_COUNT(&allowed), 1);
     }
+}
+
+TEST(Affinity, RunPinnedEachRunsAllAtOnceAndGivesTheCallerItsProcessorsBack)
+{
+    std::uint32_t mask = 0;
+    ASSERT_TRUE(affinity::ProcessAffinityMask(mask));
+    std::vector<unsigned> processors = ProcessorsOfMask(mask, affinity::ProcessorCount());
+    ASSERT_FALSE(processors.empty());
+    const std::size_t real = processors.size();
+    processors.push_back(CPU_SETSIZE - 1);  // never there
+    std::vector<unsigned> callerBefore;
+    ASSERT_TRUE(affinity::CurrentThreadProcessors(callerBefore));
+
+    test::Rendezvous everyone(real);
+    std::vector<int> ranOn(processors.size(), -1);
+    std::vector<int> allowed(processors.size(), 0);
+    std::vector<char> metTheOthers(processors.size(), 0);
+    const std::vector<bool> ran = affinity::RunPinnedEach(processors, [&](std::size_t i) {
+        ranOn[i] = affinity::CurrentProcessor();
+        cpu_set_t set;
+        sched_getaffinity(0, sizeof set, &set);
+        allowed[i] = CPU_COUNT(&set);
+        metTheOthers[i] = everyone.ArriveAndWait();
+    });
+
+    ASSERT_EQ(ran.size(), processors.size());
+    for (std::size_t i = 0; i < real; ++i) {
+        EXPECT_TRUE(ran[i]) << processors[i];
+        EXPECT_EQ(ranOn[i], static_cast<int>(processors[i]));
+        EXPECT_EQ(allowed[i], 1) << processors[i];
+        EXPECT_TRUE(metTheOthers[i]) << "processor " << processors[i] << " ran alone";
+    }
+    EXPECT_FALSE(ran.back());
+    EXPECT_EQ(ranOn.back(), -1);
+    std::vector<unsigned> callerAfter;
+    ASSERT_TRUE(affinity::CurrentThreadProcessors(callerAfter));
+    EXPECT_EQ(callerAfter, callerBefore);
 }
 
 TEST(Affinity, AProcessorThatDoesNotExistIsNeverRunOn)
