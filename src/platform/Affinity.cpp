@@ -99,16 +99,26 @@ std::vector<bool> RunPinnedEach(const std::vector<unsigned>& processors, const s
         }
     }
     if (own < processors.size()) {
+        PinnedWork& job = jobs[own];
         cpu_set_t saved;
-        if (pthread_getaffinity_np(pthread_self(), sizeof saved, &saved) == 0) {
-            cpu_set_t set;
-            CPU_ZERO(&set);
-            CPU_SET(jobs[own].processor, &set);
-            if (pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0) {
-                jobs[own].pinned = true;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(job.processor, &set);
+        job.pinned = pthread_getaffinity_np(pthread_self(), sizeof saved, &saved) == 0 &&
+                     pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+        if (job.pinned) {
+            try {
                 work(own);
+            } catch (...) {
+                // Against the rule, but the caller keeps its processors and no thread is left
+                // with a job that is gone.
                 pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
+                joinStarted();
+                throw;
             }
+            pthread_setaffinity_np(pthread_self(), sizeof saved, &saved);
+        } else {
+            StartPinned(job);  // the caller cannot be pinned: a thread of its own after all
         }
     }
     joinStarted();

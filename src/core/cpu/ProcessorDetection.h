@@ -27,9 +27,9 @@ FlagsTestResult RunFlagsTest(const DetectionHost& host);
 std::unique_ptr<ProcessorEntry> ProbeProcessor(const DetectionHost& host);
 
 // Fills `set` afresh: counts the processors, then probes each processor of the process mask
-// (first 32) on its own pinned thread, all at once, into consecutive slots; the clock estimates
-// take turns. The set stays invalid when the mask cannot be read. Blocks until every probe has
-// finished.
+// (first 32) on a thread pinned to it, all at once, into consecutive slots; the calling thread
+// probes the processor it runs on. The clock estimates overlap as well. The set stays invalid when
+// the mask cannot be read. Blocks until every probe has finished.
 void DetectProcessors(ProcessorSet& set, const DetectionHost& host);
 
 // Frees every probed slot.
