@@ -4,12 +4,14 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -17,6 +19,17 @@
 
 namespace stovix::identity {
 namespace {
+
+// The full name in an account's comment: its first comma-separated field, without surrounding blanks.
+std::string FullName(std::string_view comment)
+{
+    const std::string_view name = comment.substr(0, comment.find(','));
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = name.find_last_not_of(" \t");
+    return std::string(name.substr(first, last - first + 1));
+}
 
 int HexValue(char c)
 {
@@ -191,22 +204,55 @@ bool ReadNetworkAddress(char* buffer, std::size_t size)
     return true;
 }
 
+std::string OwnerNameFromPasswd(std::string_view passwd, std::uint32_t uid)
+{
+    const std::string wanted = std::to_string(uid);
+    std::size_t start = 0;
+    while (start < passwd.size()) {
+        std::size_t end = passwd.find('\n', start);
+        if (end == std::string_view::npos)
+            end = passwd.size();
+        const std::string_view line = passwd.substr(start, end - start);
+        start = end + 1;
+        // name:password:uid:gid:comment:home:shell
+        std::string_view fields[5];
+        std::size_t from = 0;
+        std::size_t count = 0;
+        for (; count < 5; ++count) {
+            const std::size_t colon = line.find(':', from);
+            if (colon == std::string_view::npos)
+                break;
+            fields[count] = line.substr(from, colon - from);
+            from = colon + 1;
+        }
+        if (count == 5 && fields[2] == wanted)
+            return FullName(fields[4]);
+    }
+    return {};
+}
+
 std::string ReadOwnerName()
 {
+    const uid_t uid = ::getuid();
+    std::ifstream file("/etc/passwd", std::ios::binary);
+    if (file) {
+        const std::string passwd((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (std::string name = OwnerNameFromPasswd(passwd, uid); !name.empty())
+            return name;
+    }
+    // A statically linked program (the command line is one) has no program interpreter. Its C
+    // library would load the system's name-service modules for an account that /etc/passwd does
+    // not hold, and those crash a static program: such an account has no name there.
+    if (::getauxval(AT_BASE) == 0)
+        return {};
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> storage(size > 0 ? static_cast<std::size_t>(size) : 16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, storage.data(), storage.size(), &found) != 0 ||
-        found == nullptr || found->pw_gecos == nullptr)
+    if (::getpwuid_r(uid, &entry, storage.data(), storage.size(), &found) != 0 || found == nullptr ||
+        found->pw_gecos == nullptr)
         return {};
-    std::string name = found->pw_gecos;
-    name = name.substr(0, name.find(','));
-    const auto first = name.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    const auto last = name.find_last_not_of(" \t");
-    return name.substr(first, last - first + 1);
+    return FullName(found->pw_gecos);
 }
 
 }  // namespace stovix::identity

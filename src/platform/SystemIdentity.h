@@ -26,6 +26,10 @@ std::string ReadOwnerName();
 
 // The pieces of the queries above, for tests.
 
+// The full name of account `uid` in a text laid out like /etc/passwd (the first field of its
+// comment, trimmed); empty when the account is not there or its comment names no one.
+std::string OwnerNameFromPasswd(std::string_view passwd, std::uint32_t uid);
+
 // The last eight hex digits of a file-system UUID text as a number: "ABCD-1234" (FAT) gives
 // 0xABCD1234, an NTFS serial its low 32 bits. Nothing when it has fewer than eight hex digits.
 std::optional<std::uint32_t> SerialFromUuidText(std::string_view uuid);

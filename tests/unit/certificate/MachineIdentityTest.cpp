@@ -96,6 +96,30 @@ TEST_F(NetClassFolder, EmptyWithoutAPhysicalInterface)
     EXPECT_EQ(identity::FirstPhysicalAddress(dir / "missing", {}), "");
 }
 
+TEST(OwnerNameFromPasswd, TheFirstFieldOfTheAccountsCommentTrimmed)
+{
+    const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n"
+                               "juergen:x:1000:1000: J\xc3\xbcrgen Tester ,Room 1,,:/home/j:/bin/sh\n"
+                               "nocomment:x:1001:1001::/home/n:/bin/sh\n"
+                               "short:x:1002\n"
+                               "uid10:x:10:10:Ten:/:/bin/false\n"
+                               "last:x:1003:1003:Last Line:/home/l:/bin/sh";
+    const struct {
+        std::uint32_t uid;
+        const char* name;
+    } cases[] = {
+        {0, "root"},
+        {1000, "J\xc3\xbcrgen Tester"},
+        {1001, ""},  // no comment
+        {1002, ""},  // a line cut short is no account
+        {1, ""},     // the uid must match whole, not as the start of 10 or 1000
+        {1003, "Last Line"},  // no line end after the last line
+        {4242, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(identity::OwnerNameFromPasswd(passwd, c.uid), c.name) << c.uid;
+}
+
 TEST(ReadNetworkAddress, RefusesBuffersOfTwelveBytesOrLessWithoutWriting)
 {
     char buffer[13];
