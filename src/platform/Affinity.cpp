@@ -64,11 +64,6 @@ bool ProcessAffinityMask(std::uint32_t& mask)
     return true;
 }
 
-bool RunPinned(unsigned processor, const std::function<void()>& work)
-{
-    return RunPinnedEach({processor}, [&work](std::size_t) { work(); }).front();
-}
-
 std::vector<bool> RunPinnedEach(const std::vector<unsigned>& processors, const std::function<void(std::size_t)>& work)
 {
     std::vector<PinnedWork> jobs(processors.size());

@@ -15,11 +15,6 @@ std::uint32_t ProcessorCount();
 // thread's affinity, which every thread it creates inherits). False when it cannot be read.
 bool ProcessAffinityMask(std::uint32_t& mask);
 
-// Runs `work` on a thread that runs on `processor` alone, and waits for it. False when it could
-// not be pinned there (or no thread could be created); `work` has then not run. `work` must not
-// throw.
-bool RunPinned(unsigned processor, const std::function<void()>& work);
-
 // Runs work(i) for every i at once, each on a thread that runs on processors[i] alone from before
 // work(i) starts, and waits for all of them. The calling thread takes the work of the processor it
 // runs on, pinned there meanwhile and given its own processors back afterwards; every other work

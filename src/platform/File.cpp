@@ -152,4 +152,19 @@ void CFile::Fail(int error)
     m_error = error;
 }
 
+std::optional<std::string> ReadFileText(const std::filesystem::path& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::OpenMode::Read))
+        return std::nullopt;
+    std::string text;
+    char chunk[4096];
+    std::ptrdiff_t got = 0;
+    while ((got = file.Read(chunk, sizeof chunk)) > 0)
+        text.append(chunk, static_cast<std::size_t>(got));
+    if (got < 0)
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace stovix

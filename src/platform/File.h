@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace stovix {
@@ -54,5 +55,9 @@ private:
     bool m_failed = false;
     int m_error = 0;
 };
+
+// The whole of a small file, read without the C++ streams (which set up the locale on first use);
+// nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileText(const std::filesystem::path& path);
 
 }  // namespace stovix

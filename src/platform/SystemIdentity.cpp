@@ -1,10 +1,11 @@
 #include "platform/SystemIdentity.h"
 
+#include "platform/File.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 #include <net/if.h>
@@ -234,12 +235,9 @@ std::string OwnerNameFromPasswd(std::string_view passwd, std::uint32_t uid)
 std::string ReadOwnerName()
 {
     const uid_t uid = ::getuid();
-    std::ifstream file("/etc/passwd", std::ios::binary);
-    if (file) {
-        const std::string passwd((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (std::string name = OwnerNameFromPasswd(passwd, uid); !name.empty())
+    if (const std::optional<std::string> passwd = ReadFileText("/etc/passwd"))
+        if (std::string name = OwnerNameFromPasswd(*passwd, uid); !name.empty())
             return name;
-    }
     // A statically linked program (the command line is one) has no program interpreter. Its C
     // library would load the system's name-service modules for an account that /etc/passwd does
     // not hold, and those crash a static program: such an account has no name there.

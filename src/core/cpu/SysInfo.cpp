@@ -56,17 +56,9 @@ std::map<std::string, std::string> ParseOsRelease(std::string_view text)
 
 std::string ReadOsRelease()
 {
-    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
-        CFile file;
-        if (!file.Open(path, CFile::OpenMode::Read))
-            continue;
-        std::string text;
-        char chunk[4096];
-        std::ptrdiff_t got = 0;
-        while ((got = file.Read(chunk, sizeof chunk)) > 0)
-            text.append(chunk, static_cast<std::size_t>(got));
-        return text;
-    }
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"})
+        if (std::optional<std::string> text = ReadFileText(path))
+            return *text;
     return {};
 }
 

@@ -63,7 +63,7 @@ protected:
     std::vector<unsigned> processors;  // processor number of each slot
 };
 
-TEST(Affinity, RunPinnedRunsOnTheProcessorAsked)
+TEST(Affinity, RunPinnedEachRunsOneJobOnTheProcessorAsked)
 {
     std::uint32_t mask = 0;
     ASSERT_TRUE(affinity::ProcessAffinityMask(mask));
@@ -71,10 +71,10 @@ TEST(Affinity, RunPinnedRunsOnTheProcessorAsked)
     for (unsigned p : ProcessorsOfMask(mask, affinity::ProcessorCount())) {
         int ranOn = -1;
         cpu_set_t allowed;
-        ASSERT_TRUE(affinity::RunPinned(p, [&] {
+        ASSERT_TRUE(affinity::RunPinnedEach({p}, [&](std::size_t) {
             ranOn = affinity::CurrentProcessor();
             sched_getaffinity(0, sizeof allowed, &allowed);
-        }));
+        }).front());
         EXPECT_EQ(ranOn, static_cast<int>(p));
         EXPECT_EQ(CPU_COUNT(&allowed), 1);
     }
@@ -120,8 +120,11 @@ TEST(Affinity, RunPinnedEachRunsAllAtOnceAndGivesTheCallerItsProcessorsBack)
 TEST(Affinity, AProcessorThatDoesNotExistIsNeverRunOn)
 {
     bool ran = false;
-    EXPECT_FALSE(affinity::RunPinned(CPU_SETSIZE - 1, [&] { ran = true; }));
-    EXPECT_FALSE(affinity::RunPinned(100000, [&] { ran = true; }));
+    const auto runOn = [&ran](unsigned processor) -> bool {
+        return affinity::RunPinnedEach({processor}, [&ran](std::size_t) { ran = true; }).front();
+    };
+    EXPECT_FALSE(runOn(CPU_SETSIZE - 1));
+    EXPECT_FALSE(runOn(100000));
     EXPECT_FALSE(ran);
 }
 
