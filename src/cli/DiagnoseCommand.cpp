@@ -19,11 +19,9 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <thread>
 
 namespace stovix::cli {
 namespace {
@@ -57,10 +55,6 @@ std::vector<const ModuleSlot*> EnabledModules(const AppSettings& settings)
     return modules;
 }
 
-// Short names for the progress line on a narrow terminal, by slot.
-constexpr std::array<const char*, kModuleSlotCount> kShortNames = {"CM", "Pi", "QS", "PT", "", "", "", "Mem", "", "MMX",
-                                                                   "", ""};
-
 // The progress line from the longest form to the shortest: the terminal shows the first that fits.
 std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunState& state,
                                        const std::vector<const ModuleSlot*>& modules)
@@ -72,7 +66,7 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
         const int passes = state.PassesDone[static_cast<std::size_t>(modules[i]->slot)];
         total += passes;
         full += (i == 0 ? " " : ", ") + std::string(modules[i]->name) + " " + std::to_string(passes);
-        brief += " " + std::string(kShortNames[static_cast<std::size_t>(modules[i]->slot)]) + " " +
+        brief += " " + std::string(modules[i]->shortName) + " " +
                  std::to_string(passes);
     }
     if (modules.empty()) {
@@ -92,27 +86,6 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
     return {full, brief, shortest};
 }
 
-// The exit status of a run: an error first, then whether it may be called a pass. A run that is
-// not a pass without an error says why, since its verdict texts may all read "Passed".
-int ExitStatus(const DiagnosticReport& report)
-{
-    switch (report.Verdict()) {
-    case RunVerdict::ModuleFailed: return kExitFailed;
-    case RunVerdict::Passed: return kExitDone;
-    case RunVerdict::Stopped:
-        std::fprintf(stderr, "%s: the run was stopped before its planned end; it is not a pass\n", kPrefix);
-        return kExitStopped;
-    case RunVerdict::NoWholePass: break;
-    }
-    std::string names;
-    for (const ModuleSlot& slot : kModuleSlots)
-        if (report.statuses[static_cast<std::size_t>(slot.slot)] == ModuleStatus::NotRun)
-            names += (names.empty() ? "" : ", ") + std::string(slot.name);
-    std::fprintf(stderr, "%s: no whole pass of %s in the testing time; the run is not a pass\n", kPrefix,
-                 names.c_str());
-    return kExitStopped;
-}
-
 void PrintJson(const DiagnosticReport& report)
 {
     JsonWriter json;
@@ -125,21 +98,21 @@ void PrintJson(const DiagnosticReport& report)
         .Key("started_at").String(report.startedAt)
         .Key("started_at_iso").String(report.startedAtIso)
         .Key("ran_for").String(report.ranFor)
-        .Key("planned_seconds").Number(report.plannedSeconds)
-        .Key("ran_seconds").Number(report.ranSeconds)
+        .Key("planned_seconds").Number(report.outcome.plannedSeconds)
+        .Key("ran_seconds").Number(report.outcome.ranSeconds)
         .Key("cpu_performance").String(report.performance)
         .Key("cpu_performance_percent").Number(report.performancePercent)
         .Key("invariant_tsc").Bool(report.invariantTsc)
         .Key("modules").BeginObject();
     for (const ModuleSlot& slot : kModuleSlots)
-        json.Key(slot.name).String(report.verdicts[slot.slot]);
+        json.Key(slot.name).String(report.Verdict(slot));
     json.EndObject().Key("module_results").BeginObject();
     for (const ModuleSlot& slot : kModuleSlots) {
         const auto i = static_cast<std::size_t>(slot.slot);
         json.Key(slot.id).BeginObject()
-            .Key("verdict").String(report.verdicts[i])
-            .Key("status").String(ModuleStatusName(report.statuses[i]))
-            .Key("passes").Int(report.passes[i])
+            .Key("verdict").String(report.Verdict(slot))
+            .Key("status").String(ModuleStatusName(report.outcome.statuses[i]))
+            .Key("passes").Int(report.outcome.passes[i])
             .EndObject();
     }
     json.EndObject().Key("effective_clock");
@@ -166,7 +139,7 @@ void PrintJson(const DiagnosticReport& report)
         json.Number(*report.highestCelsius);
     else
         json.Null();
-    json.Key("completed").Bool(report.completed).Key("passed").Bool(report.Passed()).EndObject();
+    json.Key("completed").Bool(report.outcome.reachedEnd).Key("passed").Bool(report.outcome.Passed()).EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
 
@@ -213,7 +186,8 @@ int RunDiagnose(const std::vector<std::string>& words)
                                   .view = &view,
                                   .progress = &view,
                                   .scheduler = &scheduler,
-                                  .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); }});
+                                  .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); },
+                                  .seconds = InjectedRunClock()});
     DiagnosticController& controller = diagnostic.Controller();
     controller.SetModuleFaults(InjectedFaults());
     view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);
@@ -245,14 +219,12 @@ int RunDiagnose(const std::vector<std::string>& words)
             }
             if (view.Ticks() != ticksShown) {
                 ticksShown = view.Ticks();
-                outputs.WriteMetrics(settings, state, true);
+                outputs.WriteMetrics(settings, state);
             }
         });
         // The module threads finish the pass under way and log their end; the log's end banner
         // comes after them.
         controller.Shutdown();
-        while (!controller.ThreadsEnded())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         controller.JoinThreads();
     }
 
@@ -263,12 +235,15 @@ int RunDiagnose(const std::vector<std::string>& words)
     }
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
     const bool written = files.Finish(state.Series, state.StartTime);
-    const int status = written ? ExitStatus(report) : kExitFailed;
+    // A module error has been shown as its message; any other run that is not a pass says why.
+    if (report.outcome.Verdict() != RunVerdict::ModuleFailed && !report.outcome.Passed())
+        std::fprintf(stderr, "%s: %s\n", kPrefix, report.outcome.NotPassedText().c_str());
     if (args.Has("json"))
         PrintJson(report);
     else
         std::printf("%s", report.ToReport(FormatPrintDate(OleDateTime::Now())).ToText().c_str());
-    return outputs.Finish(status, settings, state, view);
+    const int status = outputs.Finish(report.outcome, settings, state, view);
+    return written ? status : kExitFailed;
 }
 
 }  // namespace stovix::cli

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace stovix {
 struct ModuleFaults;
 }  // namespace stovix
@@ -10,5 +12,9 @@ namespace stovix::cli {
 // test build of the command line, which the command-line tests run, links a definition that
 // injects some.
 const ModuleFaults* InjectedFaults();
+
+// The clock a diagnose run measures its length on: empty (the monotonic clock) in the shipped
+// program; the test build may make it run faster, so that a run of hours ends within seconds.
+std::function<double()> InjectedRunClock();
 
 }  // namespace stovix::cli

@@ -7,4 +7,9 @@ const ModuleFaults* InjectedFaults()
     return nullptr;
 }
 
+std::function<double()> InjectedRunClock()
+{
+    return {};
+}
+
 }  // namespace stovix::cli

@@ -3,10 +3,10 @@
 #include "cli/Args.h"
 #include "cli/ConsoleRunView.h"
 #include "core/certificate/CertificateKey.h"
-#include "core/certificate/Eligibility.h"
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunMetrics.h"
+#include "core/diagnostic/RunOutcome.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
@@ -69,7 +69,7 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
     }
     if (m_metrics) {
         const int error = WriteMetricsFile(
-            *m_metrics, CollectRunMetrics(settings, state, false, TheProcessorInfo().processorName));
+            *m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
         if (error != 0) {
             std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_metrics->c_str(), std::strerror(error));
             return false;
@@ -78,31 +78,29 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
     return true;
 }
 
-void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state, bool running)
+void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state)
 {
     if (!m_metrics)
         return;
     const int error = WriteMetricsFile(
-        *m_metrics, CollectRunMetrics(settings, state, running, TheProcessorInfo().processorName));
+        *m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
     if (error != 0 && !m_metricsFailed)
         std::fprintf(stderr, "%s: %s: %s (the run goes on)\n", m_prefix.c_str(), m_metrics->c_str(),
                      std::strerror(error));
     m_metricsFailed = m_metricsFailed || error != 0;
 }
 
-int RunOutputs::Finish(int status, const AppSettings& settings, const RunState& state, ConsoleRunView& view)
+int RunOutputs::Finish(const RunOutcome& outcome, const AppSettings& settings, const RunState& state,
+                       ConsoleRunView& view)
 {
-    WriteMetrics(settings, state, false);
-    if (m_metricsFailed)
-        status = 1;
+    WriteMetrics(settings, state);
+    const int status = m_metricsFailed ? kExitFailed : outcome.ExitStatus(m_certificate.has_value());
     if (!m_certificate)
         return status;
-
-    const CertificateRefusal refusal = WhyNoCertificate(state, settings.SmartMode);
-    if (refusal != CertificateRefusal::None) {
-        std::fprintf(stderr, "%s: no certificate: %s\n", m_prefix.c_str(),
-                     CertificateRefusalText(refusal, state).c_str());
-        return status == 0 ? kNoCertificate : status;
+    if (!outcome.Certifiable()) {
+        const std::string why = outcome.MayCertify() ? "the run did not pass" : outcome.RefusalText();
+        std::fprintf(stderr, "%s: no certificate: %s\n", m_prefix.c_str(), why.c_str());
+        return status;
     }
     EventLog& log = EventLog::Instance();
     LogWritingCertificate(log);
@@ -113,7 +111,7 @@ int RunOutputs::Finish(int status, const AppSettings& settings, const RunState& 
     if (written != CertFileStatus::Ok) {
         std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(),
                      LoadString(ids::kCertificateWriteFailed).c_str());
-        return 1;
+        return kExitFailed;
     }
     view.Say(m_prefix + ": certificate written to " + m_certificate->string());
     return status;

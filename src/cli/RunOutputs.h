@@ -9,6 +9,7 @@
 
 namespace stovix {
 struct AppSettings;
+struct RunOutcome;
 struct RunState;
 }  // namespace stovix
 
@@ -34,15 +35,12 @@ public:
     bool Prepare(const AppSettings& settings, const RunState& state);
 
     // At every tick while the run goes, and once after it.
-    void WriteMetrics(const AppSettings& settings, const RunState& state, bool running);
+    void WriteMetrics(const AppSettings& settings, const RunState& state);
 
     // After the run (its modules ended): the last metrics, and the certificate when it was asked
-    // for and the run is eligible. Returns the exit status: `status` as the run gave it; 1 when a
-    // file could not be written; kNoCertificate when the run passed but may not be certified.
-    int Finish(int status, const AppSettings& settings, const RunState& state, ConsoleRunView& view);
-
-    // The run passed but the certificate was refused (too short, not smart mode).
-    static constexpr int kNoCertificate = 4;
+    // for and the outcome may be certified. Returns the exit status the outcome gives, or
+    // kExitFailed when a file could not be written.
+    int Finish(const RunOutcome& outcome, const AppSettings& settings, const RunState& state, ConsoleRunView& view);
 
 private:
     std::string m_prefix;

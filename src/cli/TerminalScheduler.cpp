@@ -1,7 +1,6 @@
 #include "cli/TerminalScheduler.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace stovix::cli {
 
@@ -23,16 +22,35 @@ void TerminalScheduler::After(int delayMs, std::function<void()> then)
     m_stepAt = Clock::now() + std::chrono::milliseconds(delayMs);
 }
 
+void TerminalScheduler::Post(std::function<void()> then)
+{
+    {
+        const std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(then));
+    }
+    m_woken.notify_one();
+}
+
 void TerminalScheduler::CancelAfter()
 {
     m_step = nullptr;
+    const std::lock_guard lock(m_postMutex);
+    m_posted.clear();
 }
 
 void TerminalScheduler::RunUntil(const std::function<bool()>& done, const std::function<void()>& poll)
 {
     while (!done()) {
+        std::vector<std::function<void()>> posted;
+        {
+            const std::lock_guard lock(m_postMutex);
+            posted.swap(m_posted);
+        }
         const Clock::time_point now = Clock::now();
-        if (m_step && m_stepAt <= now) {
+        if (!posted.empty()) {
+            for (const std::function<void()>& then : posted)
+                then();
+        } else if (m_step && m_stepAt <= now) {
             // Taken out first: the step may schedule the next one.
             const std::function<void()> step = std::move(m_step);
             m_step = nullptr;
@@ -50,7 +68,8 @@ void TerminalScheduler::RunUntil(const std::function<bool()>& done, const std::f
                 wake = std::min(wake, m_stepAt);
             if (m_tick)
                 wake = std::min(wake, m_nextTick);
-            std::this_thread::sleep_until(wake);
+            std::unique_lock lock(m_postMutex);
+            m_woken.wait_until(lock, wake, [this] { return !m_posted.empty(); });
         }
         poll();
     }

@@ -3,8 +3,11 @@
 #include "core/diagnostic/RunScheduler.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace stovix::cli {
 
@@ -18,6 +21,7 @@ public:
     void StartTicks(int periodMs, std::function<void()> tick) override;
     void StopTicks() override;
     void After(int delayMs, std::function<void()> then) override;
+    void Post(std::function<void()> then) override;
     void CancelAfter() override;
 
     bool Ticking() const { return static_cast<bool>(m_tick); }
@@ -32,6 +36,9 @@ private:
     Clock::time_point m_nextTick;
     std::function<void()> m_step;
     Clock::time_point m_stepAt;
+    std::mutex m_postMutex;  // guards m_posted; m_woken wakes the loop for a post
+    std::condition_variable m_woken;
+    std::vector<std::function<void()>> m_posted;
 };
 
 }  // namespace stovix::cli

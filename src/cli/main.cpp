@@ -25,13 +25,14 @@ int Finish(const std::string& command, int status)
     const int reason = errno;
     std::fprintf(stderr, "stovix-cli %s: standard output: %s\n", command.c_str(),
                  reason ? std::strerror(reason) : "write error");
-    return stovix::cli::kExitFailed;
+    return stovix::kExitFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    using namespace stovix;
     using namespace stovix::cli;
     struct Command {
         std::function<int(const std::vector<std::string>&)> run;

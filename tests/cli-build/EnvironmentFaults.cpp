@@ -4,9 +4,12 @@
 //
 // STOVIX_CLI_TEST_HOOKS is a comma-separated list: "short" shortens the Memory and Quick Sort
 // passes to milliseconds; "wrong=SLOT" makes that slot's first known-answer check of every pass see
-// a wrong value, so tests can see a module error end the run.
+// a wrong value, so tests can see a module error end the run; "clock=FACTOR" makes the run's own
+// clock count FACTOR seconds for every real second, so a run of hours ends within seconds (its
+// timers and the wall clock keep real time).
 
 #include "cli/InjectedFaults.h"
+#include "core/diagnostic/DiagnosticController.h"
 #include "core/diagnostic/ModuleFaults.h"
 
 #include <charconv>
@@ -14,18 +17,29 @@
 #include <string_view>
 
 namespace stovix::cli {
+namespace {
+
+// The items of STOVIX_CLI_TEST_HOOKS, each handed to `take`.
+template <typename Take>
+void ForEachHook(Take take)
+{
+    const char* hooks = std::getenv("STOVIX_CLI_TEST_HOOKS");
+    std::string_view rest(hooks ? hooks : "");
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        take(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+}
+
+}  // namespace
 
 const ModuleFaults* InjectedFaults()
 {
     static ModuleFaults faults;
-    const char* hooks = std::getenv("STOVIX_CLI_TEST_HOOKS");
-    if (!hooks)
+    if (!std::getenv("STOVIX_CLI_TEST_HOOKS"))
         return nullptr;
-    std::string_view rest(hooks);
-    while (!rest.empty()) {
-        const std::size_t comma = rest.find(',');
-        const std::string_view item = rest.substr(0, comma);
-        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    ForEachHook([](std::string_view item) {
         if (item == "short") {
             faults.memorySweeps = 1;
             faults.quickSortElements = 2000;
@@ -35,8 +49,21 @@ const ModuleFaults* InjectedFaults()
             if (slot >= 0 && slot < kModuleSlotCount)
                 faults.wrongResultAt[static_cast<std::size_t>(slot)] = 1;
         }
-    }
+    });
     return &faults;
+}
+
+std::function<double()> InjectedRunClock()
+{
+    double factor = 0.0;
+    ForEachHook([&factor](std::string_view item) {
+        if (item.starts_with("clock="))
+            std::from_chars(item.data() + 6, item.data() + item.size(), factor);
+    });
+    if (!(factor > 0.0))
+        return {};
+    const double base = MonotonicSeconds();
+    return [base, factor] { return base + (MonotonicSeconds() - base) * factor; };
 }
 
 }  // namespace stovix::cli

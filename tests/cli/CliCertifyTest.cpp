@@ -21,14 +21,11 @@ CliOptions Short(const std::string& more = "")
     return options;
 }
 
-// As Short, with a wall clock that runs an hour for every real second.
+// As Short, with the run's own clock counting half an hour for every real second: six hours pass in
+// twelve seconds, time enough for every module's first whole pass.
 CliOptions ShortAndFast()
 {
-    CliOptions options = Short();
-    options.environment.push_back(std::string("LD_PRELOAD=") + STOVIX_FAST_CLOCK);
-    options.environment.push_back("STOVIX_TEST_CLOCK_FACTOR=3600");
-    options.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-    return options;
+    return Short(",clock=1800");
 }
 
 std::string JsonText(const std::string& json, const std::string& key)
@@ -61,10 +58,15 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
                                   "--owner", "Lab B, rack 7", "--certifier-name", "Ada Byte", "--certifier-email",
                                   "ada@example.invalid", "--comments", "burn-in\nrack 7"},
                                  ShortAndFast());
-    // The certificate follows the Certification tab's rules, which count no passes: a slow module
-    // short of a whole pass keeps the run from passing (3) but not from being certified.
+    // A certificate only for a run that passed: a module short of a whole pass (a very slow
+    // machine) keeps the run from passing (3) and from being certified.
     ASSERT_EQ(run.status, test::EndedRunStatus(run)) << run.err;
     EXPECT_NE(run.err.find("Testing is finished"), std::string::npos) << run.err;
+    if (run.status != 0) {
+        EXPECT_NE(run.err.find("no certificate: the run did not pass"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(file));
+        return;
+    }
     EXPECT_NE(run.err.find("certificate written to " + file.string()), std::string::npos) << run.err;
     EXPECT_EQ(Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
 
@@ -125,6 +127,7 @@ TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
         RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--metrics-file", file.string()}, Short());
     ASSERT_EQ(run.status, test::EndedRunStatus(run)) << run.err;
     const std::string text = test::ReadFile(file);
+    EXPECT_TRUE(HasLine(text, run.status == 0 ? "stovix_run_passed 1" : "stovix_run_passed 0")) << text;
     for (const char* line : {
              "# TYPE stovix_run_completed gauge",
              "stovix_run_completed 1",

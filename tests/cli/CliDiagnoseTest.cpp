@@ -65,6 +65,17 @@ ModuleResult ModuleResultOf(const std::string& json, const std::string& key)
     return result;
 }
 
+// A tested module that ended without an error: "Passed" in both maps only after a whole pass.
+void ExpectVerdictFollowsPasses(const std::string& json, int slot)
+{
+    SCOPED_TRACE(kModuleSlots[slot].id);
+    const ModuleResult module = ModuleResultOf(json, kModuleSlots[slot].id);
+    const bool passed = module.passes > 0;
+    EXPECT_EQ(module.status, passed ? "passed" : "no_whole_pass") << json;
+    EXPECT_EQ(module.verdict, passed ? "Passed" : "No whole pass") << json;
+    EXPECT_EQ(JsonText(json, kModuleSlots[slot].name), module.verdict) << json;
+}
+
 // A run that reached its finish time: whether it passed, and its exit status, follow from whether
 // every enabled module finished a whole pass in it (on a busy machine a slow module may not have).
 void ExpectACompletedRun(const CliResult& result)
@@ -72,9 +83,8 @@ void ExpectACompletedRun(const CliResult& result)
     EXPECT_NE(result.out.find("\"completed\":true"), std::string::npos) << result.out;
     bool everyModulePassed = true;
     for (int slot : kTestedSlots) {
-        const ModuleResult module = ModuleResultOf(result.out, kModuleSlots[slot].id);
-        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleSlots[slot].id << result.out;
-        everyModulePassed = everyModulePassed && module.passes > 0;
+        ExpectVerdictFollowsPasses(result.out, slot);
+        everyModulePassed = everyModulePassed && ModuleResultOf(result.out, kModuleSlots[slot].id).passes > 0;
     }
     EXPECT_EQ(JsonPassed(result), everyModulePassed) << result.out;
     EXPECT_EQ(result.status, everyModulePassed ? 0 : 3) << result.err;
@@ -115,8 +125,6 @@ TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
 {
     const CliResult json = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json"}, Hooks("short"));
     ExpectACompletedRun(json);
-    for (int slot : kTestedSlots)
-        EXPECT_EQ(JsonText(json.out, kModuleSlots[slot].name), "Passed") << kModuleSlots[slot].name;
     EXPECT_EQ(JsonText(json.out, "Chipset"), "Not Available in Lite Edition");
     EXPECT_TRUE(std::regex_match(JsonText(json.out, "ran_for"), std::regex("00:00:0[2-6]"))) << json.out;
     EXPECT_TRUE(std::regex_match(JsonText(json.out, "speed"), std::regex("[0-9]+\\.[0-9]{2} MHz"))) << json.out;
@@ -170,7 +178,7 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
         EXPECT_EQ(JsonText(result.out, name), "Error occured in module") << result.out;
         EXPECT_EQ(ModuleResultOf(result.out, kModuleSlots[c.slot].id).status, "failed") << result.out;
         EXPECT_NE(result.out.find("\"completed\":false"), std::string::npos) << result.out;
-        EXPECT_EQ(JsonText(result.out, "Prime Test"), "Passed") << result.out;
+        ExpectVerdictFollowsPasses(result.out, 3);
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
     }
@@ -182,8 +190,7 @@ TEST(CliDiagnose, TheShippedProgramTakesNoFaultFromTheEnvironment)
     options.program = STOVIX_SHIPPED_CLI;
     const CliResult result = RunCli({"diagnose", "--hours", "0", "--mode", "smart", "--json"}, options);
     EXPECT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
-    EXPECT_EQ(JsonText(result.out, "MMX"), "Passed") << result.out;
-    EXPECT_NE(ModuleResultOf(result.out, kModuleSlots[9].id).status, "failed") << result.out;
+    ExpectVerdictFollowsPasses(result.out, 9);
     EXPECT_EQ(result.err.find("MMX Failed"), std::string::npos) << result.err;
 }
 
@@ -201,12 +208,9 @@ TEST_P(CliDiagnoseStop, StopsTheRunCleanlyPrintsTheResultsAndSaysItDidNotComplet
               std::string::npos)
         << result.err;
     EXPECT_EQ(result.err.find("Testing is finished"), std::string::npos) << result.err;
-    // The dialog's verdict text stays; the status tells whether a whole pass was done.
-    EXPECT_EQ(JsonText(result.out, "Memory"), "Passed") << result.out;
-    for (int slot : kTestedSlots) {
-        const ModuleResult module = ModuleResultOf(result.out, kModuleSlots[slot].id);
-        EXPECT_EQ(module.status, module.passes > 0 ? "passed" : "not_run") << kModuleSlots[slot].id << result.out;
-    }
+    // A module stopped inside its first pass did not pass.
+    for (int slot : kTestedSlots)
+        ExpectVerdictFollowsPasses(result.out, slot);
     EXPECT_LT(JsonNumber(result.out, "ran_seconds"), JsonNumber(result.out, "planned_seconds")) << result.out;
 
     // The stop routine's end, then every module's end string, then the end banner last.

@@ -19,6 +19,7 @@
 #include "platform/Priority.h"
 
 #include <cassert>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -30,9 +31,6 @@ namespace {
 constexpr const char* kTimeFormat = "%H:%M:%S";
 constexpr double kSecondsPerDay = 86'400.0;
 
-// The bars a run puts back to the bottom when it starts, in this order.
-constexpr int kBarsResetAtRun[] = {1, 3, 2, 0, 7, 9};
-
 // A sample as the graph takes it: whole percent, fraction cut off.
 std::uint32_t GraphValue(double percent)
 {
@@ -43,6 +41,11 @@ std::uint32_t GraphValue(double percent)
 
 }  // namespace
 
+double MonotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 DiagnosticController::DiagnosticController(const DiagnosticServices& services)
     : m_services(services),
       m_state(*services.state),
@@ -52,7 +55,7 @@ DiagnosticController::DiagnosticController(const DiagnosticServices& services)
       m_clock(*services.clock),
       m_priorities(*services.priorities)
 {
-    assert(services.log && services.progress && services.now);
+    assert(services.log && services.progress && services.now && services.seconds);
 }
 
 DiagnosticController::~DiagnosticController()
@@ -107,6 +110,9 @@ void DiagnosticController::Run()
     m_priorities.SetCurrentThreadPriority(priority::kThreadHighest);
 
     m_state.StartTime = m_services.now();
+    m_state.StartSeconds = m_services.seconds();
+    m_state.PlannedSeconds = m_settings.TestingTime * kSecondsPerDay;
+    SetRanSeconds(0.0);
     m_view.SetTimeText(DiagnosticView::TimeLabel::Start, m_state.StartTime.Format(kTimeFormat));
     m_state.FinishTime = m_state.StartTime + m_settings.TestingTime;
     m_view.SetTimeText(DiagnosticView::TimeLabel::Finish, m_state.FinishTime.Format(kTimeFormat));
@@ -126,7 +132,7 @@ void DiagnosticController::AwaitPreviousThreads()
     // The threads of the last run saw Stop and are finishing their pass; clearing Stop under them
     // would let them run on beside the new ones.
     if (!ThreadsEnded()) {
-        m_scheduler.After(kPollMs, [this] { AwaitPreviousThreads(); });
+        m_threads->WhenAllEnded([this] { m_scheduler.Post([this] { AwaitPreviousThreads(); }); });
         return;
     }
     JoinThreads();
@@ -172,8 +178,9 @@ void DiagnosticController::StartModules()
 
 void DiagnosticController::StopRoutine()
 {
+    // The run lasted until now, not until its last tick: "Ran for" and the stop mark agree.
     if (m_state.Running)
-        m_state.EndTime = m_services.now();
+        SetRanSeconds(SecondsSinceStart());
     m_state.Running = false;
     m_phase = Phase::Idle;
     m_tickWaiting = false;
@@ -222,12 +229,12 @@ void DiagnosticController::TickSteps()
         return;
 
     // 2. Elapsed time.
-    m_state.Elapsed = OleDateTime(m_services.now() - m_state.StartTime);
-    m_tickSeconds = m_state.Elapsed.Value() * kSecondsPerDay;
+    m_tickSeconds = SecondsSinceStart();
+    SetRanSeconds(m_tickSeconds);
     m_view.SetTimeText(DiagnosticView::TimeLabel::Elapsed, FormatSpan(m_state.Elapsed));
 
-    // 3. Finish time; after an error in this same tick the run is stopped a second time.
-    if (m_services.now() >= m_state.FinishTime) {
+    // 3. The planned length; after an error in this same tick the run is stopped a second time.
+    if (m_tickSeconds >= m_state.PlannedSeconds) {
         m_state.ReachedFinish = m_state.Running;  // not when an error stopped it above
         StopRoutine();
         m_view.ShowMessage(kFinishedText);
@@ -282,7 +289,13 @@ std::optional<ThermalSample> DiagnosticController::SampledThermal()
 
 double DiagnosticController::SecondsSinceStart() const
 {
-    return (m_services.now() - m_state.StartTime) * kSecondsPerDay;
+    return m_services.seconds() - m_state.StartSeconds;
+}
+
+void DiagnosticController::SetRanSeconds(double seconds)
+{
+    m_state.RanSeconds = seconds;
+    m_state.Elapsed = OleDateTime(seconds / kSecondsPerDay);
 }
 
 void DiagnosticController::TakeWaiting()
@@ -316,6 +329,14 @@ void DiagnosticController::Shutdown()
 bool DiagnosticController::ThreadsEnded() const
 {
     return !m_threads || m_threads->AllEnded();
+}
+
+void DiagnosticController::WhenThreadsEnded(std::function<void()> ended)
+{
+    if (m_threads)
+        m_threads->WhenAllEnded(std::move(ended));
+    else
+        ended();
 }
 
 void DiagnosticController::JoinThreads()

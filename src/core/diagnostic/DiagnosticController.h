@@ -22,6 +22,9 @@ struct RunState;
 class ThermalSampler;
 struct ThermalSample;
 
+// Seconds since an arbitrary point that no clock step or time-zone change moves.
+double MonotonicSeconds();
+
 // What the run controller works with. The diagnostic page hands in the process's run state,
 // settings and log, itself as view and progress bars, window timers, the time-stamp clock and the
 // system's priorities; tests hand in their own. Everything must outlive the controller.
@@ -35,7 +38,10 @@ struct DiagnosticServices {
     ClockMeter* clock = nullptr;
     PriorityControl* priorities = nullptr;
     ThermalSampler* thermal = nullptr;  // effective clock and temperature per tick; none: not sampled
+    // Wall time, for what a person reads (start, "will finish at"), and seconds on a monotonic
+    // clock, for how long the run has lasted: only the second decides the end and the figures.
     std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
+    std::function<double()> seconds = MonotonicSeconds;
     // Each tick's figures as the run's series takes them (RunState::Series); empty: nobody listens.
     std::function<void(const RunSample&)> onSample;
     ModuleThreads::Spawn spawn;  // empty: std::thread
@@ -56,7 +62,6 @@ public:
     static constexpr int kTickMs = 2000;
     static constexpr int kSettleMs = 100;    // pause before and after the reference measurement
     static constexpr int kMeasureMs = 1000;  // one clock measurement
-    static constexpr int kPollMs = 20;       // how often a new run looks whether the last one's threads ended
     static constexpr const char* kFinishedText = "Testing is finished";
 
     explicit DiagnosticController(const DiagnosticServices& services);
@@ -69,10 +74,13 @@ public:
     void OnRunStop();
 
     // The program is closing: a run still going is stopped (no results), Stop is set for every
-    // module thread, and nothing starts any more. The caller then waits for ThreadsEnded() while
-    // it keeps handling events, and calls JoinThreads().
+    // module thread, and nothing starts any more. The caller then waits for the threads to end
+    // (WhenThreadsEnded) while it keeps handling events, and calls JoinThreads().
     void Shutdown();
     bool ThreadsEnded() const;
+    // Calls `ended` once the module threads have ended: at once when they have, otherwise on the
+    // module thread that ends last (post it to your own thread). Replaces a call still waiting.
+    void WhenThreadsEnded(std::function<void()> ended);
     void JoinThreads();
 
     // Faults the module threads of the runs started from now on see (null: none, as in the
@@ -94,6 +102,7 @@ private:
     void Sampled();
     std::optional<ThermalSample> SampledThermal();
     double SecondsSinceStart() const;
+    void SetRanSeconds(double seconds);
     void TakeWaiting();
     void Log(int stringId);
 

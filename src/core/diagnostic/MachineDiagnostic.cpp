@@ -20,6 +20,8 @@ MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
     services.priorities = &SystemPriorities();
     services.thermal = m_thermal.get();
     services.onSample = frontEnd.onSample;
+    if (frontEnd.seconds)
+        services.seconds = frontEnd.seconds;
     m_controller = std::make_unique<DiagnosticController>(services);
 }
 

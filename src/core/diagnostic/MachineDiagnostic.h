@@ -28,6 +28,7 @@ struct DiagnosticFrontEnd {
     ModuleProgress* progress = nullptr;
     RunScheduler* scheduler = nullptr;
     std::function<void(const RunSample&)> onSample = {};
+    std::function<double()> seconds = {};  // the run's monotonic clock; empty: MonotonicSeconds
 };
 
 // The run controller of the window and of the command line, wired to this machine: the time-stamp

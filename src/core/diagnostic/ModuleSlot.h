@@ -26,13 +26,18 @@ inline constexpr ModuleEnding kNormalEnding{.resetBar = true, .logEnd = true, .e
 inline constexpr ModuleEnding kQuietEnding1{.resetBar = false, .logEnd = false, .exitCode = 1};
 inline constexpr ModuleEnding kQuietEnding2{.resetBar = false, .logEnd = false, .exitCode = 2};
 
-// One slot of the module table: its name, settings prefix, controls and messages, and how its
-// module thread behaves. The slot number indexes AppSettings::Modules and the per-slot arrays of
-// RunState.
+// What a slot needs of the processor: a preset leaves the slot off on a processor without it.
+enum class ModuleNeeds { Nothing, Mmx, Sse, ThreeDNow };
+
+// One slot of the module table: every fact about a module that is not about a window (its names,
+// settings, controls and messages, what it needs, its preset priority, how its thread behaves).
+// The slot number indexes AppSettings::Modules and the per-slot arrays of RunState; the window
+// keeps its captions in a row array indexed by slot. Changing a module means changing its row here.
 struct ModuleSlot {
     int slot = 0;
     const char* name = "";
     const char* id = "";              // the name as an identifier, for scripts: "complex_matrix", "3dnow"
+    const char* shortName = "";       // for a narrow terminal: "CM"; empty without a test
     const char* settingsPrefix = "";  // registry names are the prefix and a digit 0..5
     int labelId = 0;        // diagnostic page
     int progressId = 0;     // diagnostic page
@@ -40,7 +45,12 @@ struct ModuleSlot {
     int startString = 0;
     int endString = 0;
     int errorString = 0;
-    bool hasTest = false;   // a run starts a thread for this slot
+    ModuleNeeds needs = ModuleNeeds::Nothing;
+    std::int32_t burnInPriority = 0;  // thread priority in the burn-in preset (smart: normal, 0)
+    // A run starts a thread for this slot and looks at its error flag.
+    bool hasTest = false;
+    // Where this slot's bar comes among those a run puts back to 0 when it starts; -1: it has none.
+    int barResetRank = -1;
     ModuleEntry entry = nullptr;  // the thread's routine; null without a test
     bool catchesFaults = false;   // exceptions and faults in its work become ModuleException
     ModuleEnding afterError = kNormalEnding;      // after a wrong result
@@ -51,6 +61,7 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
     {.slot = 0,
      .name = "Complex Matrix",
      .id = "complex_matrix",
+     .shortName = "CM",
      .settingsPrefix = "ComplexMatrixMod",
      .labelId = 1195,
      .progressId = 1103,
@@ -59,11 +70,13 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .endString = ids::kComplexMatrixEnded,
      .errorString = ids::kComplexMatrixFailed,
      .hasTest = true,
+     .barResetRank = 3,
      .entry = RunComplexMatrix,
      .catchesFaults = true},
     {.slot = 1,
      .name = "Calculating Pi",
      .id = "calculating_pi",
+     .shortName = "Pi",
      .settingsPrefix = "CalculatingPiMod",
      .labelId = 1196,
      .progressId = 1104,
@@ -72,10 +85,12 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .endString = ids::kCalculatingPiEnded,
      .errorString = ids::kCalculatingPiFailed,
      .hasTest = true,
+     .barResetRank = 0,
      .entry = RunCalculatingPi},
     {.slot = 2,
      .name = "Quick Sort",
      .id = "quick_sort",
+     .shortName = "QS",
      .settingsPrefix = "QSortMod",
      .labelId = 1197,
      .progressId = 1105,
@@ -83,7 +98,9 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .startString = ids::kQuickSortStarted,
      .endString = ids::kQuickSortEnded,
      .errorString = ids::kQuickSortFailed,
+     .burnInPriority = 1,
      .hasTest = true,
+     .barResetRank = 2,
      .entry = RunQuickSort,
      .catchesFaults = true,
      .afterError = kQuietEnding1,
@@ -91,6 +108,7 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
     {.slot = 3,
      .name = "Prime Test",
      .id = "prime_test",
+     .shortName = "PT",
      .settingsPrefix = "PrimeTestMod",
      .labelId = 1198,
      .progressId = 1106,
@@ -99,6 +117,7 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .endString = ids::kPrimeTestEnded,
      .errorString = ids::kPrimeTestFailed,
      .hasTest = true,
+     .barResetRank = 1,
      .entry = RunPrimeTest,
      .afterError = kQuietEnding1},
     {.slot = 4,
@@ -110,7 +129,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .resultRowId = 1109,
      .startString = ids::kChipsetStarted,
      .endString = ids::kChipsetEnded,
-     .errorString = ids::kChipsetFailed},
+     .errorString = ids::kChipsetFailed,
+     .burnInPriority = -1},
     {.slot = 5,
      .name = "L1 Cache",
      .id = "l1_cache",
@@ -120,7 +140,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .resultRowId = 1220,
      .startString = ids::kL1CacheStarted,
      .endString = ids::kL1CacheEnded,
-     .errorString = ids::kL1CacheFailed},
+     .errorString = ids::kL1CacheFailed,
+     .burnInPriority = -1},
     {.slot = 6,
      .name = "L2 Cache",
      .id = "l2_cache",
@@ -134,6 +155,7 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
     {.slot = 7,
      .name = "Memory",
      .id = "memory",
+     .shortName = "Mem",
      .settingsPrefix = "MemoryMod",
      .labelId = 1202,
      .progressId = 1112,
@@ -141,7 +163,9 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .startString = ids::kMemoryStarted,
      .endString = ids::kMemoryEnded,
      .errorString = ids::kMemoryFailed,
+     .burnInPriority = 15,
      .hasTest = true,
+     .barResetRank = 4,
      .entry = RunMemory,
      .catchesFaults = true,
      .afterError = kQuietEnding1,
@@ -155,10 +179,12 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .resultRowId = 1113,
      .startString = ids::kPeripheralsStarted,
      .endString = ids::kPeripheralsEnded,
-     .errorString = ids::kPeripheralsFailed},
+     .errorString = ids::kPeripheralsFailed,
+     .burnInPriority = 15},
     {.slot = 9,
      .name = "MMX",
      .id = "mmx",
+     .shortName = "MMX",
      .settingsPrefix = "MMXMod",
      .labelId = 1204,
      .progressId = 1114,
@@ -166,7 +192,10 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .startString = ids::kMmxStarted,
      .endString = ids::kMmxEnded,
      .errorString = ids::kMmxFailed,
+     .needs = ModuleNeeds::Mmx,
+     .burnInPriority = -2,
      .hasTest = true,
+     .barResetRank = 5,
      .entry = RunMMX},
     {.slot = 10,
      .name = "SSE",
@@ -177,7 +206,9 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .resultRowId = 1117,
      .startString = ids::kSseStarted,
      .endString = ids::kSseEnded,
-     .errorString = ids::kSseFailed},
+     .errorString = ids::kSseFailed,
+     .needs = ModuleNeeds::Sse,
+     .burnInPriority = -2},
     {.slot = 11,
      .name = "3DNow!",
      .id = "3dnow",
@@ -187,10 +218,70 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .resultRowId = 1029,
      .startString = ids::kThreeDNowStarted,
      .endString = ids::kThreeDNowEnded,
-     .errorString = ids::kThreeDNowFailed},
+     .errorString = ids::kThreeDNowFailed,
+     .needs = ModuleNeeds::ThreeDNow,
+     .burnInPriority = -2},
 }};
 
-// Slot numbers of the modules that have a test, in the order a run starts them.
-inline constexpr std::array<int, 6> kTestedSlots = {0, 1, 2, 3, 7, 9};
+namespace detail {
+constexpr std::size_t TestedSlotCount()
+{
+    std::size_t count = 0;
+    for (const ModuleSlot& row : kModuleSlots)
+        count += row.hasTest ? 1 : 0;
+    return count;
+}
+constexpr auto TestedSlots()
+{
+    std::array<int, TestedSlotCount()> tested{};
+    std::size_t next = 0;
+    for (const ModuleSlot& row : kModuleSlots)
+        if (row.hasTest)
+            tested[next++] = row.slot;
+    return tested;
+}
+constexpr bool SlotsInOrder()
+{
+    for (std::size_t i = 0; i < kModuleSlots.size(); ++i)
+        if (kModuleSlots[i].slot != static_cast<int>(i))
+            return false;
+    return true;
+}
+constexpr auto BarsResetAtRun()
+{
+    std::array<int, TestedSlotCount()> bars{};
+    for (const ModuleSlot& row : kModuleSlots)
+        if (row.barResetRank >= 0)
+            bars[static_cast<std::size_t>(row.barResetRank)] = row.slot;
+    return bars;
+}
+// Every slot with a test has its own rank below their count; the others have none.
+constexpr bool BarRanksComplete()
+{
+    std::array<bool, TestedSlotCount()> taken{};
+    for (const ModuleSlot& row : kModuleSlots) {
+        if (!row.hasTest) {
+            if (row.barResetRank != -1)
+                return false;
+            continue;
+        }
+        if (row.barResetRank < 0 || row.barResetRank >= static_cast<int>(taken.size()) ||
+            taken[static_cast<std::size_t>(row.barResetRank)])
+            return false;
+        taken[static_cast<std::size_t>(row.barResetRank)] = true;
+    }
+    return true;
+}
+}  // namespace detail
+
+static_assert(detail::SlotsInOrder(), "each row of kModuleSlots stands at the index of its slot");
+static_assert(detail::BarRanksComplete(), "each slot with a test has its own barResetRank");
+
+// Slot numbers of the modules that have a test, in slot order: the order a run starts them and
+// looks at their error flags.
+inline constexpr auto kTestedSlots = detail::TestedSlots();
+
+// The bars a run puts back to 0 when it starts, in this order.
+inline constexpr auto kBarsResetAtRun = detail::BarsResetAtRun();
 
 }  // namespace stovix

@@ -12,11 +12,25 @@ const char* ModuleStatusName(ModuleStatus status)
     case ModuleStatus::Passed: return "passed";
     case ModuleStatus::Failed: return "failed";
     case ModuleStatus::Exception: return "exception";
-    case ModuleStatus::NotRun: return "not_run";
+    case ModuleStatus::NoWholePass: return "no_whole_pass";
     case ModuleStatus::Disabled: return "disabled";
     case ModuleStatus::NotAvailable: return "not_available";
     }
-    return "not_run";
+    return "no_whole_pass";
+}
+
+const char* ModuleVerdictText(ModuleStatus status)
+{
+    switch (status) {
+    case ModuleStatus::Running: return "Running";
+    case ModuleStatus::Passed: return "Passed";
+    case ModuleStatus::Failed: return "Error occured in module";
+    case ModuleStatus::Exception: return "Exception error occured";
+    case ModuleStatus::NoWholePass: return "No whole pass";
+    case ModuleStatus::Disabled: return "N/A";
+    case ModuleStatus::NotAvailable: return "Not Available in Lite Edition";
+    }
+    return "No whole pass";
 }
 
 ModuleStatus ModuleStatusIn(const ModuleSlot& slot, const ModuleSettings& settings, const RunState& state, bool running)
@@ -32,7 +46,7 @@ ModuleStatus ModuleStatusIn(const ModuleSlot& slot, const ModuleSettings& settin
         return ModuleStatus::Failed;
     if (running)
         return ModuleStatus::Running;
-    return state.PassesDone[i].load() > 0 ? ModuleStatus::Passed : ModuleStatus::NotRun;
+    return state.PassesDone[i].load() > 0 ? ModuleStatus::Passed : ModuleStatus::NoWholePass;
 }
 
 }  // namespace stovix

@@ -23,16 +23,46 @@ void ModuleThreads::Create(std::function<void()> setUp, std::function<void()> bo
         }
         if (open && body)
             body();
-        m_live.fetch_sub(1);
+        ThreadEnded();
     };
     m_threads.reserve(m_threads.size() + 1);  // a thread once made is always kept
-    m_live.fetch_add(1);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_live.fetch_add(1);
+    }
     try {
         m_threads.push_back(m_spawn ? m_spawn(std::move(run)) : std::thread(std::move(run)));
     } catch (...) {
-        m_live.fetch_sub(1);
+        ThreadEnded();
         throw;
     }
+}
+
+void ModuleThreads::ThreadEnded()
+{
+    std::function<void()> ended;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_live.fetch_sub(1) == 1) {
+            ended = std::move(m_whenEnded);
+            m_whenEnded = nullptr;
+        }
+    }
+    if (ended)
+        ended();
+}
+
+void ModuleThreads::WhenAllEnded(std::function<void()> ended)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_live.load() != 0) {
+            m_whenEnded = std::move(ended);
+            return;
+        }
+    }
+    if (ended)
+        ended();
 }
 
 void ModuleThreads::Open(Gate how)

@@ -15,7 +15,7 @@ namespace stovix {
 // threads end without running their body.
 //
 // Nothing here waits for a running thread except Join() and the destructor; the controller asks
-// AllEnded() from its timers and joins only then.
+// to be told when they have all ended (WhenAllEnded) and joins only then.
 class ModuleThreads {
 public:
     // Makes a std::thread running the given function (tests make creation fail through it).
@@ -35,18 +35,23 @@ public:
     std::size_t Count() const { return m_threads.size(); }
     // Every thread created so far has returned (true when there are none).
     bool AllEnded() const { return m_live.load() == 0; }
+    // Calls `ended` once every thread created so far has returned: at once, on the calling thread,
+    // when they have; otherwise on the thread that returns last. Replaces a call still waiting.
+    void WhenAllEnded(std::function<void()> ended);
     void Join();
 
 private:
     enum class Gate { Closed, Open, Cancelled };
 
     void Open(Gate how);
+    void ThreadEnded();
 
     Spawn m_spawn;
     std::mutex m_mutex;
     std::condition_variable m_opened;
     Gate m_gate = Gate::Closed;
-    std::atomic<int> m_live{0};
+    std::atomic<int> m_live{0};  // changed under m_mutex
+    std::function<void()> m_whenEnded;
     std::vector<std::thread> m_threads;
 };
 

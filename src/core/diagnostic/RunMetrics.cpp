@@ -1,6 +1,5 @@
 #include "core/diagnostic/RunMetrics.h"
 
-#include "core/certificate/Eligibility.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
 #include "platform/File.h"
@@ -79,24 +78,24 @@ std::optional<double> Hertz(const std::optional<double>& mhz)
 
 }  // namespace
 
-RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, bool running, std::string processor)
+RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, std::string processor)
 {
+    const RunOutcome outcome = RunOutcome::Of(settings, state);
     RunMetrics metrics;
     metrics.mode = DiagnosticModeName(settings.Mode());
     metrics.processor = std::move(processor);
     metrics.processor.erase(metrics.processor.find_last_not_of(' ') + 1);  // names are padded with blanks
-    metrics.elapsedSeconds = static_cast<double>(std::max<std::int64_t>(ElapsedSeconds(state.Elapsed), 0));
-    metrics.plannedSeconds = static_cast<double>(std::llround(settings.TestingTime * 86400.0));
-    metrics.running = running;
+    metrics.elapsedSeconds = std::floor(outcome.ranSeconds);
+    metrics.plannedSeconds = std::round(settings.TestingTime * 86'400.0);  // known before the run starts
+    metrics.running = outcome.running;
+    metrics.completed = outcome.reachedEnd;
+    metrics.passed = outcome.Passed();
+    metrics.failed = outcome.moduleFailed;
     for (const ModuleSlot& slot : kModuleSlots) {
         RunMetrics::Module& module = metrics.modules[static_cast<std::size_t>(slot.slot)];
-        module.passes = state.PassesDone[static_cast<std::size_t>(slot.slot)].load();
-        module.status = ModuleStatusIn(slot, settings.Modules[slot.slot], state, running);
-        if (module.status == ModuleStatus::Failed || module.status == ModuleStatus::Exception)
-            metrics.failed = true;
+        module.passes = outcome.passes[static_cast<std::size_t>(slot.slot)];
+        module.status = outcome.Status(slot);
     }
-    metrics.completed = !running && !metrics.failed && metrics.elapsedSeconds >= metrics.plannedSeconds &&
-                        ElapsedSeconds(state.Elapsed) >= 0;
     metrics.performancePercent = state.Performance;
     if (state.Throttle.HasClock()) {
         metrics.clockMhz = state.Throttle.EndMhz();
@@ -116,11 +115,15 @@ std::string PrometheusText(const RunMetrics& metrics)
     out.Gauge("stovix_run_planned_seconds", "Testing time the diagnostic run was started for.",
               metrics.plannedSeconds);
     out.Gauge("stovix_run_running", "1 while the diagnostic run is going.", metrics.running ? 1 : 0);
-    out.Gauge("stovix_run_completed", "1 once the run reached its planned end with every module passed.",
+    out.Gauge("stovix_run_completed", "1 once the run reached its planned end, whatever its modules found.",
               metrics.completed ? 1 : 0);
+    out.Gauge("stovix_run_passed",
+              "1 once the run passed: it reached its planned end and every enabled module finished a whole "
+              "pass without an error.",
+              metrics.passed ? 1 : 0);
     out.Gauge("stovix_run_failed", "1 once a module reported an error or an exception.", metrics.failed ? 1 : 0);
 
-    out.Family("stovix_module_passes", "gauge", "Passes each test module has started in this run.");
+    out.Family("stovix_module_passes", "gauge", "Whole passes each test module has finished in this run.");
     for (const ModuleSlot& slot : kModuleSlots)
         if (slot.hasTest)
             out.Sample("module=\"" + std::string(slot.id) + "\"",

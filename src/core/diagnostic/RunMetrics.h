@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
-#include "core/diagnostic/ModuleStatus.h"
+#include "core/diagnostic/RunOutcome.h"
 
 #include <array>
 #include <filesystem>
@@ -25,7 +25,8 @@ struct RunMetrics {
     double elapsedSeconds = 0.0;
     double plannedSeconds = 0.0;
     bool running = false;
-    bool completed = false;  // reached its planned end with no module failed
+    bool completed = false;  // reached its planned end (RunOutcome::reachedEnd)
+    bool passed = false;     // the outcome is a pass
     bool failed = false;     // a module reported an error or an exception
     std::array<Module, kModuleSlotCount> modules{};
     double performancePercent = 0.0;
@@ -35,9 +36,9 @@ struct RunMetrics {
     std::optional<double> highestCelsius;
 };
 
-// Takes the snapshot from the run's settings and state (passes are the whole passes the state
-// counts); `running` while the run is going; the processor name without its trailing blanks.
-RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, bool running, std::string processor);
+// Takes the snapshot from the run's outcome and state; the processor name without its trailing
+// blanks.
+RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, std::string processor);
 
 // The snapshot in the Prometheus text exposition format (version 0.0.4), one family per figure,
 // each with HELP and TYPE lines. Figures that were not measured are left out.

@@ -17,6 +17,9 @@ public:
 
     // Calls `then` once, `delayMs` from now. A new call replaces a step still pending.
     virtual void After(int delayMs, std::function<void()> then) = 0;
+    // Calls `then` once, soon, on the scheduler's thread; may be called from any thread (a module
+    // thread that ends, say). CancelAfter drops what is posted and not yet called.
+    virtual void Post(std::function<void()> then) = 0;
     virtual void CancelAfter() = 0;
 };
 

@@ -26,11 +26,17 @@ struct RunState {
     // not counted. Cleared when the modules start.
     std::array<std::atomic<int>, kModuleSlotCount> PassesDone{};
 
+    // Wall-clock times, for a person to read: when the run started and when it will end.
     OleDateTime StartTime;
     OleDateTime FinishTime;
-    OleDateTime Elapsed;  // a span: days since StartTime
-    OleDateTime EndTime;  // when the stop routine ended the run
-    // The run ended because its finish time came, not because of a module error or a stop
+    // The run's length, on a monotonic clock (seconds): a clock step, a time-zone rule or a
+    // daylight-saving change moves neither. RanSeconds counts from StartSeconds to the last tick,
+    // and to the stop routine once the run has ended; Elapsed holds the same as a span (days).
+    double StartSeconds = 0.0;
+    double PlannedSeconds = 0.0;
+    double RanSeconds = 0.0;
+    OleDateTime Elapsed;
+    // The run ended because it reached its planned length, not because of a module error or a stop
     // request. Cleared when a run starts.
     bool ReachedFinish = false;
     double ReferenceClock = 0.0;  // MHz, measured at run start

@@ -24,39 +24,6 @@ std::string Printf(const char* format, Args... args)
 
 }  // namespace
 
-std::string ModuleVerdict(const ModuleSlot& slot, const ModuleSettings& settings, bool error, bool exception)
-{
-    if (!slot.hasTest)
-        return DiagnosticReport::kNotAvailable;
-    if (settings.Enabled == 0)
-        return DiagnosticReport::kDisabled;
-    if (exception)
-        return DiagnosticReport::kException;
-    if (error)
-        return DiagnosticReport::kError;
-    return DiagnosticReport::kPassed;
-}
-
-bool DiagnosticReport::AnyModuleFailed() const
-{
-    for (const ModuleStatus status : statuses)
-        if (status == ModuleStatus::Failed || status == ModuleStatus::Exception)
-            return true;
-    return false;
-}
-
-RunVerdict DiagnosticReport::Verdict() const
-{
-    if (AnyModuleFailed())
-        return RunVerdict::ModuleFailed;
-    if (!completed)
-        return RunVerdict::Stopped;
-    for (const ModuleStatus status : statuses)
-        if (status == ModuleStatus::NotRun)
-            return RunVerdict::NoWholePass;
-    return RunVerdict::Passed;
-}
-
 std::string FormatPrintDate(const OleDateTime& when)
 {
     return when.Format("%B %d, %Y at %I:%M:%S %p ");
@@ -66,6 +33,7 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
                                            const ProcessorInfo& cpu)
 {
     DiagnosticReport report;
+    report.outcome = RunOutcome::Of(settings, state);
     report.cpu = cpu.processorName;
     report.speed = Printf("%.2f MHz", static_cast<double>(cpu.clock));
     report.memory = cpu.totalMemory;
@@ -76,18 +44,6 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
     report.speedMhz = static_cast<double>(cpu.clock);
     report.performancePercent = state.Performance;
     report.startedAtIso = IsoLocalTime(state.StartTime);
-    constexpr double kSecondsPerDay = 86400.0;
-    report.plannedSeconds = (state.FinishTime - state.StartTime) * kSecondsPerDay;
-    report.ranSeconds = state.Running ? state.Elapsed.Value() * kSecondsPerDay
-                                      : (state.EndTime - state.StartTime) * kSecondsPerDay;
-    report.completed = state.ReachedFinish && !state.Running;
-    for (const ModuleSlot& slot : kModuleSlots) {
-        const bool error = state.ModuleError[slot.slot];
-        const bool exception = state.ModuleException[slot.slot];
-        report.verdicts[slot.slot] = ModuleVerdict(slot, settings.Modules[slot.slot], error, exception);
-        report.passes[slot.slot] = state.PassesDone[slot.slot];
-        report.statuses[slot.slot] = ModuleStatusIn(slot, settings.Modules[slot.slot], state, false);
-    }
 
     report.invariantTsc = cpu.invariantTsc;
     const ThrottleTracker& throttle = state.Throttle;
@@ -127,7 +83,7 @@ Report DiagnosticReport::ToReport(const std::string& printedAt) const
         report.Text(kInvariantTscExplained);
     report.Blank().Rule();
     for (const ModuleSlot& slot : kModuleSlots)
-        report.Field(std::string(slot.name) + ": ", verdicts[slot.slot]);
+        report.Field(std::string(slot.name) + ": ", Verdict(slot));
     if (HasClock() || !highestTemperature.empty())
         report.Rule();
     if (HasClock()) {

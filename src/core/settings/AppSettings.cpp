@@ -70,13 +70,10 @@ constexpr BoolField kBooleans[] = {
     {"BurnInMode", &AppSettings::BurnInMode},
 };
 
-constexpr int kMmxSlot = 9;
-constexpr int kSseSlot = 10;
-constexpr int k3DNowSlot = 11;
 constexpr std::int32_t kPresetPriorityClass = 128;  // high
 
-constexpr std::array<std::int32_t, kModuleSlotCount> kSmartPriorities = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr std::array<std::int32_t, kModuleSlotCount> kBurnInPriorities = {0, 0, 1, 0, -1, -1, 0, 15, 15, -2, -2, -2};
+// Which thread priority a preset gives a slot.
+enum class Preset { Smart, BurnIn };
 
 std::string ModuleValueName(int slot, int k)
 {
@@ -99,30 +96,30 @@ void Report(SettingsReporter* reporter, const std::string& text, int logId)
     LogError(logId);
 }
 
-bool Supports(const ProcessorInfo& cpu, int slot)
+bool Supports(const ProcessorInfo& cpu, ModuleNeeds needs)
 {
-    switch (slot) {
-    case kMmxSlot: return cpu.hasMMX;
-    case kSseSlot: return cpu.sseUsable;
-    case k3DNowSlot: return cpu.has3DNow;
-    default: return true;
+    switch (needs) {
+    case ModuleNeeds::Nothing: return true;
+    case ModuleNeeds::Mmx: return cpu.hasMMX;
+    case ModuleNeeds::Sse: return cpu.sseUsable;
+    case ModuleNeeds::ThreeDNow: return cpu.has3DNow;
     }
+    return true;
 }
 
-void ApplyPreset(AppSettings& settings, const ProcessorInfo& cpu,
-                 const std::array<std::int32_t, kModuleSlotCount>& priorities)
+void ApplyPreset(AppSettings& settings, const ProcessorInfo& cpu, Preset preset)
 {
     const int boxes = std::clamp(cpu.availableProcessors, 0, ModuleSettings::kProcessorBoxes);
-    for (int s = 0; s < kModuleSlotCount; ++s) {
-        ModuleSettings& module = settings.Modules[static_cast<std::size_t>(s)];
-        if (!Supports(cpu, s)) {
+    for (const ModuleSlot& row : kModuleSlots) {
+        ModuleSettings& module = settings.Modules[static_cast<std::size_t>(row.slot)];
+        if (!Supports(cpu, row.needs)) {
             module.Enabled = 0;
             continue;
         }
         module.Enabled = 1;
         for (int p = 0; p < boxes; ++p)
             module.Processors[static_cast<std::size_t>(p)] = 1;
-        module.Priority = priorities[static_cast<std::size_t>(s)];
+        module.Priority = preset == Preset::BurnIn ? row.burnInPriority : 0;
     }
     settings.PriorityClass = kPresetPriorityClass;
 }
@@ -240,12 +237,12 @@ bool AppSettings::SaveSettings(RegistryStore& store, SettingsReporter* reporter)
 
 void AppSettings::ApplySmartPreset(const ProcessorInfo& cpu)
 {
-    ApplyPreset(*this, cpu, kSmartPriorities);
+    ApplyPreset(*this, cpu, Preset::Smart);
 }
 
 void AppSettings::ApplyBurnInPreset(const ProcessorInfo& cpu)
 {
-    ApplyPreset(*this, cpu, kBurnInPriorities);
+    ApplyPreset(*this, cpu, Preset::BurnIn);
 }
 
 DiagnosticMode AppSettings::Mode() const

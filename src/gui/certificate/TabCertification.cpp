@@ -1,6 +1,6 @@
 #include "gui/certificate/TabCertification.h"
 
-#include "core/certificate/Eligibility.h"
+#include "core/diagnostic/RunOutcome.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
@@ -85,7 +85,7 @@ void CTabCertification::OnValidate()
 
 void CTabCertification::OnIssue()
 {
-    if (!MayIssueCertificate(m_context.run, m_context.settings.SmartMode)) {
+    if (!RunOutcome::Of(m_context.settings, m_context.run).MayCertify()) {
         ShowMessageBox({this, QString::fromStdString(LoadString(ids::kCannotIssueCertificate)), QMessageBox::Warning});
         return;
     }

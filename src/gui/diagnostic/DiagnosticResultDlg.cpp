@@ -4,6 +4,7 @@
 #include "core/report/RunChart.h"
 #include "core/strings/StringIds.h"
 #include "gui/app/ProgramIcon.h"
+#include "gui/diagnostic/ModuleRows.h"
 #include "gui/print/ReportPrint.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
@@ -26,21 +27,10 @@ constexpr const char* kSummaryCaptions[6] = {
     "Started at ...................",  "Ran for .......................", "CPU Performance  .....",
 };
 
-constexpr const char* kModuleCaptions[kModuleSlotCount] = {
-    "Complex Matrix  ..........", "Calculating Pi  ............", "Quick Sort  .................",
-    "Prime Test  .................", "Chipset  ......................", "L1 Cache  ..................",
-    "L2 Cache  ..................", "Memory  .....................", "Peripherals  ................",
-    "MMX  .........................", "SSE  ..........................", "3DNow!  ....................",
-};
-
 constexpr const char* kThermalCaptions[5] = {
     "Clock at start  .............", "Clock minimum  ............", "Clock at end  ...............",
     "Clock source  ...............", "Temperature max  .......",
 };
-
-// Rows drawn grey: the slots without a test, and MMX.
-constexpr bool kGreyRow[kModuleSlotCount] = {false, false, false, false, true, true,
-                                             true,  false, true,  true,  true, true};
 
 // Dialog units the chart takes when it is as wide as the group above it, in its own proportions.
 int ChartRows(const DialogUnits& units)
@@ -108,8 +98,9 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     units.Place(line, 11, 77, 188, 2);
 
     for (const ModuleSlot& slot : kModuleSlots) {
-        addRow(82 + 10 * slot.slot, kModuleCaptions[slot.slot], slot.resultRowId, m_results.verdicts[slot.slot],
-               kGreyRow[slot.slot]);
+        // Grey: a slot without a test in this edition.
+        addRow(82 + 10 * slot.slot, kModuleRows[static_cast<std::size_t>(slot.slot)].resultCaption, slot.resultRowId,
+               m_results.Verdict(slot), !slot.hasTest);
     }
 
     if (!thermalRows.empty()) {

@@ -9,6 +9,7 @@
 #include "core/settings/AppSettings.h"
 #include "gui/app/Message.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
+#include "gui/diagnostic/ModuleRows.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/HistogramCtrl.h"
 #include "gui/kit/Label.h"
@@ -20,24 +21,9 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace stovix {
 namespace {
-
-constexpr const char* kLabelTexts[kModuleSlotCount] = {
-    "Complex Matrix  ....",   "Calculating Pi  ......", "Quick sort  ...........", "Prime test  ............",
-    "Chipset  ................", "L1 Cache  ............",  "L2 Cache  ............",  "Memory  ...............",
-    "Peripherals  ..........",  "MMX  ...................", "SSE  ....................", "3DNow!  ..............",
-};
-
-// Rows whose bar shows and whose label is enabled only while the slot is enabled.
-constexpr int kShownByEnabled[] = {0, 7, 1, 3, 2, 9};
-// Bars that get the run's range, and bars that never show.
-constexpr int kRangedBars[] = {0, 7, 9, 1, 3, 2};
-constexpr int kHiddenBars[] = {4, 5, 6, 8, 10, 11};
-// Labels disabled in the template.
-constexpr int kDisabledLabels[] = {4, 5, 6, 8, 9, 10, 11};
 
 // The graph's frame: the graph itself lies inside its sunken edge.
 constexpr int kGraphEdge = 2;
@@ -67,7 +53,7 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
     group("CPU(s) performance", 0, 124, 303, 90);
 
     for (const ModuleSlot& row : kModuleSlots) {
-        QLabel* label = text(kLabelTexts[row.slot], 7, 11 + 9 * row.slot, 60, 8);
+        QLabel* label = text(kModuleRows[static_cast<std::size_t>(row.slot)].pageCaption, 7, 11 + 9 * row.slot, 60, 8);
         SetControlId(label, row.labelId);
         m_labels[row.slot] = label;
 
@@ -78,9 +64,13 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
         bar->setValue(0);
         units.Place(bar, 70, 12 + 9 * row.slot, 143, 6);
         m_bars[row.slot] = bar;
+        // A module without a test has a grey label and no bar; the others follow their Enabled
+        // setting (RefreshRows).
+        if (!row.hasTest) {
+            label->setEnabled(false);
+            bar->hide();
+        }
     }
-    for (int slot : kDisabledLabels)
-        m_labels[slot]->setEnabled(false);
 
     text("Elapsed time:", 241, 38, 43, 8);
     text("Test started at:", 237, 65, 48, 8);
@@ -124,10 +114,8 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
         field->SetValueLook();
         field->setText(QStringLiteral("N/A"));
     }
-    for (int slot : kRangedBars)
+    for (int slot : kTestedSlots)
         m_bars[slot]->setRange(kBarMin, kBarMax);
-    for (int slot : kHiddenBars)
-        m_bars[slot]->hide();
 
     m_wait = new CMessage(this);
 
@@ -154,12 +142,7 @@ void CTabDiagnostic::EndForClose()
     Controller().Shutdown();
     if (!Controller().ThreadsEnded()) {
         QEventLoop loop;
-        QTimer poll;
-        connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (Controller().ThreadsEnded())
-                loop.quit();
-        });
-        poll.start(10);
+        Controller().WhenThreadsEnded([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
         loop.exec();
     }
     Controller().JoinThreads();
@@ -178,7 +161,7 @@ void CTabDiagnostic::OnRunStop()
 void CTabDiagnostic::RefreshRows()
 {
     const AppSettings& settings = m_context.settings;
-    for (int slot : kShownByEnabled) {
+    for (int slot : kTestedSlots) {
         const bool enabled = settings.Modules[slot].Enabled != 0;
         if (m_bars[slot]->isVisibleTo(this) != enabled)
             m_bars[slot]->setVisible(enabled);

@@ -38,10 +38,23 @@ void CTimerScheduler::After(int delayMs, std::function<void()> then)
     m_stepTimer.start(delayMs);
 }
 
+void CTimerScheduler::Post(std::function<void()> then)
+{
+    // Queued to this object: dropped with it, and by a CancelAfter in between.
+    QMetaObject::invokeMethod(
+        this,
+        [this, posts = m_posts.load(), then = std::move(then)] {
+            if (posts == m_posts.load())
+                then();
+        },
+        Qt::QueuedConnection);
+}
+
 void CTimerScheduler::CancelAfter()
 {
     m_stepTimer.stop();
     m_step = nullptr;
+    m_posts.fetch_add(1);
 }
 
 }  // namespace stovix

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <atomic>
+
 namespace stovix {
 
 // The run's timers as window timers of the user-interface thread: the tick (timer 1 of the page)
@@ -17,6 +19,7 @@ public:
     void StartTicks(int periodMs, std::function<void()> tick) override;
     void StopTicks() override;
     void After(int delayMs, std::function<void()> then) override;
+    void Post(std::function<void()> then) override;
     void CancelAfter() override;
 
     bool Ticking() const { return m_tickTimer.isActive(); }
@@ -28,6 +31,7 @@ private:
     QTimer m_stepTimer;
     std::function<void()> m_tick;
     std::function<void()> m_step;
+    std::atomic<int> m_posts{0};  // a post made before the last CancelAfter is dropped
 };
 
 }  // namespace stovix

@@ -8,7 +8,7 @@ namespace stovix {
 class COptions3DNow : public COptionsModulePage {
 public:
     explicit COptions3DNow(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[11], context, parent)
+        : COptionsModulePage(kModuleRows[11], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsChipset : public COptionsModulePage {
 public:
     explicit COptionsChipset(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[4], context, parent)
+        : COptionsModulePage(kModuleRows[4], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsComplexMatrix : public COptionsModulePage {
 public:
     explicit COptionsComplexMatrix(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[0], context, parent)
+        : COptionsModulePage(kModuleRows[0], context, parent)
     {
     }
 };

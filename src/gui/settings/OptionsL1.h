@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsL1 : public COptionsModulePage {
 public:
     explicit COptionsL1(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[5], context, parent)
+        : COptionsModulePage(kModuleRows[5], context, parent)
     {
     }
 };

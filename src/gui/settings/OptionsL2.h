@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsL2 : public COptionsModulePage {
 public:
     explicit COptionsL2(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[6], context, parent)
+        : COptionsModulePage(kModuleRows[6], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsMMX : public COptionsModulePage {
 public:
     explicit COptionsMMX(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[9], context, parent)
+        : COptionsModulePage(kModuleRows[9], context, parent)
     {
     }
 };

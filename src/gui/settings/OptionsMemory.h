@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsMemory : public COptionsModulePage {
 public:
     explicit COptionsMemory(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[7], context, parent)
+        : COptionsModulePage(kModuleRows[7], context, parent)
     {
     }
 };

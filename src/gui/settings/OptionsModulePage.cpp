@@ -9,10 +9,10 @@
 
 namespace stovix {
 
-COptionsModulePage::COptionsModulePage(const ModulePageRow& row, const OptionsContext& context, QWidget* parent)
+COptionsModulePage::COptionsModulePage(const ModuleRow& row, const OptionsContext& context, QWidget* parent)
     : COptionsPage(context, parent), m_row(row)
 {
-    AddGroup(QString::fromLatin1(row.title), 0, 0, 180, 134);
+    AddGroup(QString::fromLatin1(row.optionTitle), 0, 0, 180, 134);
     m_enabled = AddCheckBox(row.enabledId, QStringLiteral("&Enabled"), 10, 13, 100, 10);
 
     AddGroup(QStringLiteral("Thread priority"), 10, 28, 160, 44);
@@ -29,7 +29,7 @@ COptionsModulePage::COptionsModulePage(const ModulePageRow& row, const OptionsCo
                         91 + line * 15, 68, 10);
     }
 
-    if (row.kind == ModulePageKind::Inactive) {
+    if (!row.Slot().hasTest) {
         // Nothing here reads or writes the slot; the presets still set it.
         DisableControls();
         return;
@@ -43,7 +43,7 @@ COptionsModulePage::COptionsModulePage(const ModulePageRow& row, const OptionsCo
 
 void COptionsModulePage::SyncControls()
 {
-    if (m_row.kind == ModulePageKind::Inactive)
+    if (!m_row.Slot().hasTest)
         return;
     const ModuleSettings& module = Module();
     m_enabled->setChecked(module.Enabled != 0);
@@ -78,7 +78,7 @@ ModuleSettings& COptionsModulePage::Module() const
 
 bool COptionsModulePage::LockedOut() const
 {
-    return m_row.needsMmx && !Cpu().hasMMX;
+    return m_row.Slot().needs == ModuleNeeds::Mmx && !Cpu().hasMMX;
 }
 
 void COptionsModulePage::OnEnabled(bool checked)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/settings/ModulePageRow.h"
+#include "gui/diagnostic/ModuleRows.h"
 #include "gui/settings/OptionsPage.h"
 
 #include <array>
@@ -18,9 +18,9 @@ struct ModuleSettings;
 class COptionsModulePage : public COptionsPage {
     Q_OBJECT
 public:
-    COptionsModulePage(const ModulePageRow& row, const OptionsContext& context, QWidget* parent = nullptr);
+    COptionsModulePage(const ModuleRow& row, const OptionsContext& context, QWidget* parent = nullptr);
 
-    const ModulePageRow& Row() const { return m_row; }
+    const ModuleRow& Row() const { return m_row; }
 
     // Full pages: the controls from the slot's settings, then the locks of the mode, of a run
     // and, on the MMX page, of a processor without MMX.
@@ -38,7 +38,7 @@ private:
     void DisableControls();  // the slider and the processor boxes
     void LockOut();
 
-    const ModulePageRow& m_row;
+    const ModuleRow& m_row;
     QCheckBox* m_enabled;
     QSlider* m_priority;
     std::array<QCheckBox*, 4> m_processors{};

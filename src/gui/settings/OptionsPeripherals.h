@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsPeripherals : public COptionsModulePage {
 public:
     explicit COptionsPeripherals(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[8], context, parent)
+        : COptionsModulePage(kModuleRows[8], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsPi : public COptionsModulePage {
 public:
     explicit COptionsPi(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[1], context, parent)
+        : COptionsModulePage(kModuleRows[1], context, parent)
     {
     }
 };

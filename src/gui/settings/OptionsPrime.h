@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsPrime : public COptionsModulePage {
 public:
     explicit COptionsPrime(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[3], context, parent)
+        : COptionsModulePage(kModuleRows[3], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsQSort : public COptionsModulePage {
 public:
     explicit COptionsQSort(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[2], context, parent)
+        : COptionsModulePage(kModuleRows[2], context, parent)
     {
     }
 };

@@ -8,7 +8,7 @@ namespace stovix {
 class COptionsSSE : public COptionsModulePage {
 public:
     explicit COptionsSSE(const OptionsContext& context, QWidget* parent = nullptr)
-        : COptionsModulePage(kModulePages[10], context, parent)
+        : COptionsModulePage(kModuleRows[10], context, parent)
     {
     }
 };

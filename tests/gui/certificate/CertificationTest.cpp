@@ -104,6 +104,9 @@ protected:
     {
         RunState& run = TheRunState();
         run.Elapsed = OleDateTime();
+        run.RanSeconds = 0.0;
+        for (auto& passes : run.PassesDone)
+            passes = 0;
         for (auto& flag : run.ModuleError)
             flag = false;
         for (auto& flag : run.ModuleException)
@@ -544,7 +547,9 @@ TEST_F(CertificationTest, TheIssueButtonRefusesUntilASixHourRunInSmartModeWithou
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetRunState();
-        TheRunState().Elapsed = OleDateTime(c.elapsed);
+        TheRunState().RanSeconds = c.elapsed * 86'400;
+        for (int slot : kTestedSlots)
+            TheRunState().PassesDone[static_cast<std::size_t>(slot)] = 1;
         TheAppSettings().SmartMode = c.smartMode;
         if (c.erroredSlot >= 0)
             TheRunState().ModuleError[static_cast<std::size_t>(c.erroredSlot)] = true;

@@ -51,8 +51,8 @@ DiagnosticReport SampleResults()
     results.ranFor = "25:00:00";
     results.performance = "98.5 %";
     for (const ModuleSlot& slot : kModuleSlots)
-        results.verdicts[slot.slot] = slot.hasTest ? "Passed" : DiagnosticReport::kNotAvailable;
-    results.verdicts[2] = DiagnosticReport::kError;
+        results.outcome.statuses[slot.slot] = slot.hasTest ? ModuleStatus::Passed : ModuleStatus::NotAvailable;
+    results.outcome.statuses[2] = ModuleStatus::Failed;
     return results;
 }
 
@@ -134,19 +134,21 @@ TEST_F(DiagnosticResultDlgTest, EighteenValueFieldsShowTheResultsInTheValueLook)
     }
 }
 
-TEST_F(DiagnosticResultDlgTest, RowsWithoutATestAndTheMmxRowAreDrawnGrey)
+TEST_F(DiagnosticResultDlgTest, OnlyRowsWithoutATestAreDrawnGrey)
 {
-    for (const ModuleSlot& slot : kModuleSlots) {
-        const bool grey = !slot.hasTest || slot.slot == 9;
-        EXPECT_EQ(dialog.ValueField(slot.resultRowId)->isEnabled(), !grey) << slot.name;
-    }
+    // MMX ran like every other tested module: its row reads like theirs.
+    for (const ModuleSlot& slot : kModuleSlots)
+        EXPECT_EQ(dialog.ValueField(slot.resultRowId)->isEnabled(), slot.hasTest) << slot.name;
     for (int id : CDiagnosticResultDlg::kSummaryIds)
         EXPECT_TRUE(dialog.ValueField(id)->isEnabled()) << id;
 
     // Captions follow their fields.
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->text().startsWith(QStringLiteral("MMX  ")) || label->text().startsWith(QStringLiteral("SSE  "))) {
+        if (label->text().startsWith(QStringLiteral("SSE  "))) {
             EXPECT_FALSE(label->isEnabled()) << label->text().toStdString();
+        }
+        if (label->text().startsWith(QStringLiteral("MMX  "))) {
+            EXPECT_TRUE(label->isEnabled()) << label->text().toStdString();
         }
         if (label->text().startsWith(QStringLiteral("Ran for "))) {
             EXPECT_TRUE(label->isEnabled());
@@ -244,7 +246,7 @@ TEST_F(DiagnosticResultDlgTest, TheChartOfTheRunIsDrawnUnderEveryField)
         // Every field keeps its text; the chart lies under the last of them, as wide as the group
         // above it and in its own proportions, and the buttons moved down below it.
         EXPECT_EQ(charted.ValueField(1223)->text(), "98.5 %");
-        EXPECT_EQ(charted.ValueField(1105)->text().toStdString(), DiagnosticReport::kError);
+        EXPECT_EQ(charted.ValueField(1105)->text().toStdString(), "Error occured in module");
         const QWidget* lastField = charted.ValueField(withClock ? 1405 : kModuleSlots[kModuleSlotCount - 1].resultRowId);
         const QWidget* ok = FindControl(&charted, 1);
         const QRect area = chart->geometry();

@@ -198,7 +198,7 @@ DiagnosticReport LongDiagnosticResults()
     results.ranFor = "25:00:00";
     results.performance = "100.0 %";
     for (const ModuleSlot& slot : kModuleSlots)
-        results.verdicts[slot.slot] = slot.hasTest ? "Passed" : DiagnosticReport::kNotAvailable;
+        results.outcome.statuses[slot.slot] = slot.hasTest ? ModuleStatus::Passed : ModuleStatus::NotAvailable;
     results.invariantTsc = true;
     results.clockAtStart = "3400 MHz";
     results.clockMinimum = "1200 MHz";

@@ -12,19 +12,20 @@ class ModulePagesTest : public test::OptionsFixture {
 protected:
     ModulePagesTest() { UseCustomMode(); }
 
-    static std::vector<const ModulePageRow*> Rows(ModulePageKind kind)
+    // The pages of the modules with a test (full pages), or of those without (inactive pages).
+    static std::vector<const ModuleRow*> Rows(bool withTest)
     {
-        std::vector<const ModulePageRow*> rows;
-        for (const ModulePageRow& row : kModulePages)
-            if (row.kind == kind)
+        std::vector<const ModuleRow*> rows;
+        for (const ModuleRow& row : kModuleRows)
+            if (row.Slot().hasTest == withTest)
                 rows.push_back(&row);
         return rows;
     }
-    static int ProcessorId(const ModulePageRow& row, int box) { return row.firstProcessorId + box; }
-    static QSlider* Slider(const QWidget& page, const ModulePageRow& row) { return Find<QSlider>(&page, row.sliderId); }
+    static int ProcessorId(const ModuleRow& row, int box) { return row.firstProcessorId + box; }
+    static QSlider* Slider(const QWidget& page, const ModuleRow& row) { return Find<QSlider>(&page, row.sliderId); }
 
     // Which of the slider and the four processor boxes can be used.
-    static std::vector<bool> Usable(const QWidget& page, const ModulePageRow& row)
+    static std::vector<bool> Usable(const QWidget& page, const ModuleRow& row)
     {
         std::vector<bool> usable{Enabled(&page, row.sliderId)};
         for (int k = 0; k < 4; ++k)
@@ -35,16 +36,16 @@ protected:
 
 TEST_F(ModulePagesTest, EveryPageHasTheFamilyLayoutWithItsOwnIds)
 {
-    for (const ModulePageRow& row : kModulePages) {
+    for (const ModuleRow& row : kModuleRows) {
         COptionsModulePage page(row, Context());
-        SCOPED_TRACE(row.title);
+        SCOPED_TRACE(row.optionTitle);
         EXPECT_EQ(Find<QCheckBox>(&page, row.enabledId)->text(), "&Enabled");
         EXPECT_EQ(Slider(page, row)->minimum(), 1);
         EXPECT_EQ(Slider(page, row)->maximum(), 5);
         for (int k = 0; k < 4; ++k)
             EXPECT_EQ(Find<QCheckBox>(&page, ProcessorId(row, k))->text(), QStringLiteral("Processor &%1").arg(k + 1));
     }
-    EXPECT_EQ(Rows(ModulePageKind::Full).size(), 6u);
+    EXPECT_EQ(Rows(true).size(), 6u);
 }
 
 TEST_F(ModulePagesTest, TheProcessorCountDecidesWhichBoxesCanBeTicked)
@@ -55,10 +56,10 @@ TEST_F(ModulePagesTest, TheProcessorCountDecidesWhichBoxesCanBeTicked)
         {4, {true, true, true, true, true}},     {5, {true, false, false, false, false}},
         {16, {true, false, false, false, false}},
     };
-    for (const ModulePageRow* row : Rows(ModulePageKind::Full)) {
+    for (const ModuleRow* row : Rows(true)) {
         settings.Modules[static_cast<std::size_t>(row->slot)] = {1, {0, 0, 1, 1}, 0};
         for (const auto& [count, usable] : counts) {
-            SCOPED_TRACE(std::string(row->title) + ", processors: " + std::to_string(count));
+            SCOPED_TRACE(std::string(row->optionTitle) + ", processors: " + std::to_string(count));
             cpu.availableProcessors = count;
             COptionsModulePage page(*row, Context());
             page.show();
@@ -73,10 +74,10 @@ TEST_F(ModulePagesTest, FullPagesAreLockedInSmartAndBurnInModeAndDuringARun)
 {
     const std::vector<bool> none(5, false);
     const char* locks[] = {"smart", "burn-in", "run"};
-    for (const ModulePageRow* row : Rows(ModulePageKind::Full)) {
+    for (const ModuleRow* row : Rows(true)) {
         settings.Modules[static_cast<std::size_t>(row->slot)] = {1, {1, 1, 0, 0}, 1};
         for (const char* lock : locks) {
-            SCOPED_TRACE(std::string(row->title) + ", " + lock);
+            SCOPED_TRACE(std::string(row->optionTitle) + ", " + lock);
             settings.SmartMode = lock == locks[0];
             settings.BurnInMode = lock == locks[1];
             run.Running = lock == locks[2];
@@ -99,8 +100,8 @@ TEST_F(ModulePagesTest, FullPagesAreLockedInSmartAndBurnInModeAndDuringARun)
 
 TEST_F(ModulePagesTest, EachControlWritesOnlyItsOwnValue)
 {
-    for (const ModulePageRow* row : Rows(ModulePageKind::Full)) {
-        SCOPED_TRACE(row->title);
+    for (const ModuleRow* row : Rows(true)) {
+        SCOPED_TRACE(row->optionTitle);
         const std::size_t slot = static_cast<std::size_t>(row->slot);
         settings.Modules[slot] = {1, {1, 0, 0, 0}, 0};
         COptionsModulePage page(*row, Context());
@@ -134,7 +135,7 @@ TEST_F(ModulePagesTest, EachControlWritesOnlyItsOwnValue)
 
 TEST_F(ModulePagesTest, PrioritiesBeyondTheSliderShowAtItsNearerEnd)
 {
-    const ModulePageRow& memory = kModulePages[7];
+    const ModuleRow& memory = kModuleRows[7];
     for (const auto& [priority, position] : {std::pair{15, 5}, std::pair{2, 5}, std::pair{-2, 1}, std::pair{-15, 1}}) {
         settings.Modules[7].Priority = priority;
         COptionsModulePage page(memory, Context());
@@ -146,8 +147,8 @@ TEST_F(ModulePagesTest, PrioritiesBeyondTheSliderShowAtItsNearerEnd)
 
 TEST_F(ModulePagesTest, PagesWithoutATestNeverTouchTheirSlot)
 {
-    for (const ModulePageRow* row : Rows(ModulePageKind::Inactive)) {
-        SCOPED_TRACE(row->title);
+    for (const ModuleRow* row : Rows(false)) {
+        SCOPED_TRACE(row->optionTitle);
         settings.Modules[static_cast<std::size_t>(row->slot)] = {1, {1, 1, 1, 1}, 2};
         const AppSettings before = settings;
         COptionsModulePage page(*row, Context());
@@ -165,7 +166,7 @@ TEST_F(ModulePagesTest, PagesWithoutATestNeverTouchTheirSlot)
 
 TEST_F(ModulePagesTest, TheMmxPageIsLockedWithoutMmx)
 {
-    const ModulePageRow& mmx = kModulePages[9];
+    const ModuleRow& mmx = kModuleRows[9];
     settings.Modules[9] = {1, {1, 1, 0, 0}, 0};
     for (bool hasMmx : {false, true}) {
         SCOPED_TRACE(hasMmx ? "with MMX" : "without MMX");
@@ -180,17 +181,17 @@ TEST_F(ModulePagesTest, TheMmxPageIsLockedWithoutMmx)
 
     // The rule belongs to the MMX page only.
     cpu.hasMMX = false;
-    COptionsModulePage memory(kModulePages[7], Context());
+    COptionsModulePage memory(kModuleRows[7], Context());
     settings.Modules[7].Enabled = 1;
     memory.show();
-    EXPECT_TRUE(Enabled(&memory, kModulePages[7].enabledId));
+    EXPECT_TRUE(Enabled(&memory, kModuleRows[7].enabledId));
 }
 
 TEST_F(ModulePagesTest, AnEditIsAnnouncedOnceTheSettingHoldsIt)
 {
     // The Diagnostic tab shows a module's row from what the announcement finds in the record.
     UseCustomMode();
-    const ModulePageRow& row = *Rows(ModulePageKind::Full).front();
+    const ModuleRow& row = *Rows(true).front();
     const auto slot = static_cast<std::size_t>(row.slot);
     settings.Modules[slot].Enabled = 0;
     COptionsModulePage page(row, Context());

@@ -5,6 +5,7 @@
 #include "core/diagnostic/DiagnosticController.h"
 #include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/RunOutcome.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
@@ -72,7 +73,8 @@ protected:
             services.clock = &clock;
             services.priorities = &priorities;
             services.thermal = thermal;
-            services.now = [this] { return start + scheduler.nowMs / 86'400'000.0; };
+            services.now = [this] { return start + (scheduler.nowMs + wallStepMs) / 86'400'000.0; };
+            services.seconds = [this] { return 1000.0 + scheduler.nowMs / 1000.0; };
             services.spawn = spawn;
             services.onSample = onSample;
             controller = std::make_unique<DiagnosticController>(services);
@@ -99,9 +101,9 @@ protected:
     {
         const auto giveUp = std::chrono::steady_clock::now() + 20s;
         while (Controller().Preparing() && std::chrono::steady_clock::now() < giveUp) {
-            ASSERT_TRUE(scheduler.StepPending());
-            scheduler.RunStep();
-            if (Controller().Preparing() && scheduler.lastDelayMs == DiagnosticController::kPollMs)
+            if (scheduler.StepPending())
+                scheduler.RunStep();
+            else if (!scheduler.RunPosted())
                 std::this_thread::sleep_for(1ms);  // the last run's threads are ending for real
         }
         ASSERT_FALSE(Controller().Preparing());
@@ -178,6 +180,7 @@ protected:
     ModuleThreads::Spawn spawn;
     std::function<void(const RunSample&)> onSample;
     OleDateTime start{2024, 5, 1, 22, 30, 0};
+    double wallStepMs = 0.0;  // how far the wall clock was stepped away from the run's own clock
     std::unique_ptr<DiagnosticController> controller;
 };
 
@@ -244,13 +247,56 @@ TEST_F(DiagnosticControllerTest, TestingTimeOfZeroEndsAtTheFirstTickWithTheFinis
     EXPECT_FALSE(scheduler.Ticking());
     EXPECT_NEAR(state.Elapsed.Value() * 86400.0, 3.2, 1e-6);
     EXPECT_TRUE(state.ReachedFinish);
-    EXPECT_NEAR((state.EndTime - state.StartTime) * 86400.0, 3.2, 1e-6);
+    EXPECT_NEAR(state.RanSeconds, 3.2, 1e-6);
 
     WaitForThreads();
     // "Diagnostic has ended" first, then each module's end string.
     EXPECT_LT(Position(6050), Position(6054));
     EXPECT_LT(Position(6050), Position(6058));
     EXPECT_EQ(Numbers().front(), 6049);
+}
+
+TEST_F(DiagnosticControllerTest, AWallClockStepNeitherShortensNorLengthensARun)
+{
+    // The wall clock jumps while the run goes: an NTP step, daylight saving in spring and in
+    // autumn, a time-zone rule that puts local time six hours on. The run's length is measured on
+    // its own monotonic clock; the wall clock only shows when it started.
+    constexpr double kHourMs = 3'600'000.0;
+    const struct {
+        const char* name;
+        double stepMs;
+    } cases[] = {
+        {"a +6 h step", 6 * kHourMs},
+        {"spring forward", kHourMs},
+        {"fall back", -kHourMs},
+        {"a time-zone rule six hours on", 6 * kHourMs + 25'000},
+        {"a -6 h step", -6 * kHourMs},
+    };
+    Enable({3});
+    settings.SmartMode = true;
+    settings.TestingTime = 10.0 / 86'400;  // ten seconds
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wallStepMs = 0.0;
+        StartRun();
+        ASSERT_TRUE(WaitFor([&] { return state.PassesDone[3] > 0; }));
+        Tick();
+        wallStepMs = c.stepMs;
+        Tick();
+        EXPECT_TRUE(state.Running) << "the step ended the run";
+        while (state.Running)
+            Tick();
+        EXPECT_TRUE(state.ReachedFinish);
+        const double ranSeconds = state.RanSeconds;
+        EXPECT_GE(ranSeconds, 10.0);
+        EXPECT_LT(ranSeconds, 10.0 + DiagnosticController::kTickMs / 1000.0 + 1.5);
+        const RunOutcome outcome = RunOutcome::Of(settings, state);
+        EXPECT_EQ(outcome.ranSeconds, ranSeconds);
+        EXPECT_EQ(outcome.refusal, CertificateRefusal::TooShort) << "no certificate from a clock step";
+        EXPECT_FALSE(outcome.Certifiable());
+        EXPECT_EQ(view.With("elapsed").back().substr(0, 9), "elapsed 0") << "never negative";
+        WaitForThreads();
+    }
 }
 
 TEST_F(DiagnosticControllerTest, ModuleErrorStopsTheRunAndTheNextRunAtItsFirstTick)
@@ -661,10 +707,11 @@ TEST_F(DiagnosticControllerTest, ANewRunWaitsUntilTheLastRunsThreadsHaveEnded)
     EXPECT_FALSE(state.Running);
 
     Controller().OnRunStop();
-    for (int step = 0; step < 50; ++step)
+    while (scheduler.StepPending())
         scheduler.RunStep();
+    // Nothing polls: the new run waits to be told that the old thread ended.
     EXPECT_TRUE(Controller().Preparing());
-    EXPECT_EQ(scheduler.lastDelayMs, DiagnosticController::kPollMs);
+    EXPECT_FALSE(scheduler.RunPosted());
     EXPECT_TRUE(state.Stop);  // not cleared under the old thread
     EXPECT_EQ(Position(6058), -1);
 

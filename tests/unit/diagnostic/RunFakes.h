@@ -36,7 +36,30 @@ public:
         m_stepAt = nowMs + delayMs;
         lastDelayMs = delayMs;
     }
-    void CancelAfter() override { m_step = nullptr; }
+    void Post(std::function<void()> then) override
+    {
+        const std::lock_guard lock(m_postMutex);
+        m_posted.push_back(std::move(then));
+    }
+    void CancelAfter() override
+    {
+        m_step = nullptr;
+        const std::lock_guard lock(m_postMutex);
+        m_posted.clear();
+    }
+
+    // Runs what other threads posted so far; false when there was nothing.
+    bool RunPosted()
+    {
+        std::vector<std::function<void()>> posted;
+        {
+            const std::lock_guard lock(m_postMutex);
+            posted.swap(m_posted);
+        }
+        for (const std::function<void()>& then : posted)
+            then();
+        return !posted.empty();
+    }
 
     bool Ticking() const { return m_tick != nullptr; }
     bool StepPending() const { return m_step != nullptr; }
@@ -64,6 +87,8 @@ private:
     double m_stepAt = 0.0;
     std::function<void()> m_tick;
     std::function<void()> m_step;
+    std::mutex m_postMutex;
+    std::vector<std::function<void()>> m_posted;
 };
 
 // Clock figures as the test scripts them; `fallback` once the script is used up.

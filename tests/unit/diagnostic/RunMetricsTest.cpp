@@ -73,49 +73,60 @@ TEST(RunMetricsTest, EachSlotGetsTheStatusOfTheFirstRuleThatHolds)
         {"error", 1, true, true, false, false, 3, ModuleStatus::Failed},
         {"going", 7, true, false, false, true, 0, ModuleStatus::Running},
         {"ended after passes", 9, true, false, false, false, 2, ModuleStatus::Passed},
-        {"ended before a pass", 3, true, false, false, false, 0, ModuleStatus::NotRun},
+        {"ended before a pass", 3, true, false, false, false, 0, ModuleStatus::NoWholePass},
     };
     for (const Case& c : cases) {
         AppSettings settings;
         settings.Modules[c.slot].Enabled = c.enabled ? 1 : 0;
         RunState state;
+        state.Running = c.running;
         state.ModuleError[static_cast<std::size_t>(c.slot)] = c.error;
         state.ModuleException[static_cast<std::size_t>(c.slot)] = c.exception;
         state.PassesDone[static_cast<std::size_t>(c.slot)] = c.passes;
-        const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "cpu");
+        const RunMetrics metrics = CollectRunMetrics(settings, state, "cpu");
         EXPECT_EQ(metrics.modules[static_cast<std::size_t>(c.slot)].status, c.status) << c.name;
-        EXPECT_EQ(metrics.failed, c.status == ModuleStatus::Failed || c.status == ModuleStatus::Exception) << c.name;
+        // A flag stays set: even on a slot disabled since, it stopped the run it was seen in.
+        EXPECT_EQ(metrics.failed, c.error || c.exception) << c.name;
     }
 }
 
-TEST(RunMetricsTest, ARunIsCompletedOnlyWhenItEndedAtItsPlannedTimeWithoutAFailure)
+TEST(RunMetricsTest, CompletedMeansThePlannedEndAndPassedNeedsAWholePassOfEveryModule)
 {
     struct Case {
         const char* name;
-        double elapsedSeconds;
+        bool reachedFinish;
         bool running;
         bool error;
+        int passes;
         bool completed;
+        bool passed;
     };
     const Case cases[] = {
-        {"reached its end", 60, false, false, true},
-        {"past its end", 62, false, false, true},
-        {"still going at its end", 60, true, false, false},
-        {"stopped early", 58, false, false, false},
-        {"error at its end", 60, false, true, false},
+        {"reached its end after passes", true, false, false, 3, true, true},
+        {"reached its end without a whole pass", true, false, false, 0, true, false},
+        {"still going", false, true, false, 3, false, false},
+        {"stopped early", false, false, false, 3, false, false},
+        {"stopped by an error", false, false, true, 3, false, false},
     };
     for (const Case& c : cases) {
         AppSettings settings;
         settings.TestingTime = 60.0 / 86400;
+        for (ModuleSettings& module : settings.Modules)
+            module.Enabled = 0;
         settings.Modules[0].Enabled = 1;
         RunState state;
-        state.Elapsed = OleDateTime(c.elapsedSeconds / 86400);
+        state.ReachedFinish = c.reachedFinish;
+        state.Running = c.running;
+        state.RanSeconds = 61.7;
         state.ModuleError[0] = c.error;
-        const RunMetrics metrics = CollectRunMetrics(settings, state, c.running, "  Some CPU 2000+   ");
+        state.PassesDone[0] = c.passes;
+        const RunMetrics metrics = CollectRunMetrics(settings, state, "  Some CPU 2000+   ");
         EXPECT_EQ(metrics.processor, "  Some CPU 2000+") << c.name;
         EXPECT_EQ(metrics.completed, c.completed) << c.name;
+        EXPECT_EQ(metrics.passed, c.passed) << c.name;
+        EXPECT_EQ(metrics.failed, c.error) << c.name;
         EXPECT_EQ(metrics.plannedSeconds, 60) << c.name;
-        EXPECT_EQ(metrics.elapsedSeconds, c.elapsedSeconds) << c.name;
+        EXPECT_EQ(metrics.elapsedSeconds, 61) << c.name;
     }
 }
 
@@ -143,6 +154,7 @@ TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnit
              "stovix_run_planned_seconds 21600",
              "stovix_run_running 1",
              "stovix_run_completed 0",
+             "stovix_run_passed 0",
              "stovix_run_failed 1",
              "# TYPE stovix_module_passes gauge",
              R"(stovix_module_passes{module="memory"} 12)",

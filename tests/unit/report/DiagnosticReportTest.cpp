@@ -14,94 +14,7 @@ namespace {
 
 constexpr const char* kNotAvailable = "Not Available in Lite Edition";
 
-// --- Verdicts -----------------------------------------------------------------------------------
-
-struct VerdictCase {
-    int slot;
-    bool enabled;
-    bool error;
-    bool exception;
-    const char* verdict;
-};
-
-TEST(DiagnosticReportTest, VerdictIsTheFirstRuleThatApplies)
-{
-    const VerdictCase cases[] = {
-        {0, false, true, true, "N/A"},  // disabled wins over every flag
-        {0, true, true, true, "Exception error occured"},
-        {0, true, true, false, "Error occured in module"},  // Complex Matrix as every other module
-        {2, true, false, true, "Exception error occured"},
-        {7, true, true, false, "Error occured in module"},
-        {9, true, false, false, "Passed"},
-        {1, true, false, false, "Passed"},
-        {4, true, true, true, kNotAvailable},  // no test in this edition, whatever is set
-        {4, false, false, false, kNotAvailable},
-        {10, true, false, false, kNotAvailable},
-        {11, true, false, false, kNotAvailable},
-    };
-    for (const VerdictCase& c : cases) {
-        ModuleSettings settings;
-        settings.Enabled = c.enabled ? 1 : 0;
-        EXPECT_EQ(ModuleVerdict(kModuleSlots[c.slot], settings, c.error, c.exception), c.verdict)
-            << "slot " << c.slot << " enabled " << c.enabled << " error " << c.error << " exception " << c.exception;
-    }
-}
-
-// --- States for scripts ------------------------------------------------------------------------
-
-TEST(DiagnosticReportTest, StatusTellsWhetherAModuleReallyPassedAndThePassVerdictNeedsACompletedRun)
-{
-    struct Case {
-        const char* name;
-        bool reachedFinish;
-        bool running;
-        int slot;  // the one enabled tested slot, or -1 for none
-        bool error;
-        bool exception;
-        int passes;
-        ModuleStatus status;
-        bool passed;
-        RunVerdict verdict;
-    } cases[] = {
-        {"finished after whole passes", true, false, 1, false, false, 3, ModuleStatus::Passed, true,
-         RunVerdict::Passed},
-        {"finished inside the first pass", true, false, 7, false, false, 0, ModuleStatus::NotRun, false,
-         RunVerdict::NoWholePass},
-        {"stopped after whole passes", false, false, 2, false, false, 5, ModuleStatus::Passed, false,
-         RunVerdict::Stopped},
-        {"stopped inside the first pass", false, false, 2, false, false, 0, ModuleStatus::NotRun, false,
-         RunVerdict::Stopped},
-        {"error", false, false, 3, true, false, 2, ModuleStatus::Failed, false, RunVerdict::ModuleFailed},
-        {"exception", false, false, 9, true, true, 0, ModuleStatus::Exception, false, RunVerdict::ModuleFailed},
-        {"still running", true, true, 0, false, false, 4, ModuleStatus::Passed, false, RunVerdict::Stopped},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        AppSettings settings;
-        RunState state;
-        for (ModuleSettings& module : settings.Modules)
-            module.Enabled = 0;
-        settings.Modules[c.slot].Enabled = 1;
-        settings.Modules[4].Enabled = 1;  // a slot without a test stays not available
-        state.ReachedFinish = c.reachedFinish;
-        state.Running = c.running;
-        state.ModuleError[c.slot] = c.error;
-        state.ModuleException[c.slot] = c.exception;
-        state.PassesDone[c.slot] = c.passes;
-        const DiagnosticReport report = DiagnosticReport::Collect(settings, state, ProcessorInfo());
-        EXPECT_EQ(report.statuses[c.slot], c.status);
-        EXPECT_EQ(report.passes[c.slot], c.passes);
-        EXPECT_EQ(report.Passed(), c.passed);
-        EXPECT_EQ(report.Verdict(), c.verdict);
-        EXPECT_EQ(report.AnyModuleFailed(), c.error);
-        EXPECT_EQ(report.statuses[4], ModuleStatus::NotAvailable);
-        for (int other : kTestedSlots) {
-            if (other != c.slot) {
-                EXPECT_EQ(report.statuses[other], ModuleStatus::Disabled) << other;
-            }
-        }
-    }
-}
+// --- Figures for scripts ------------------------------------------------------------------------
 
 TEST(DiagnosticReportTest, FiguresAndTimesForScriptsComeFromTheRun)
 {
@@ -111,16 +24,18 @@ TEST(DiagnosticReportTest, FiguresAndTimesForScriptsComeFromTheRun)
     cpu.clock = 2400.25f;
     state.StartTime = OleDateTime(2026, 7, 1, 9, 0, 0);
     state.FinishTime = state.StartTime + 6.0 / 24.0;
-    state.EndTime = state.StartTime + 23.0 / 86400.0;
-    state.Elapsed = OleDateTime(22.0 / 86400.0);  // the last tick's, before the stop
+    state.PlannedSeconds = 6 * 3600.0;
+    state.RanSeconds = 23.0;
+    state.Elapsed = OleDateTime(23.0 / 86400.0);
     state.Performance = 97.5;
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, cpu);
-    EXPECT_NEAR(report.plannedSeconds, 6 * 3600.0, 1e-3);
-    EXPECT_NEAR(report.ranSeconds, 23.0, 1e-3) << "up to the stop, not to the last tick";
+    EXPECT_NEAR(report.outcome.plannedSeconds, 6 * 3600.0, 1e-3);
+    EXPECT_NEAR(report.outcome.ranSeconds, 23.0, 1e-3);
+    EXPECT_EQ(report.ranFor, "00:00:23");
     EXPECT_DOUBLE_EQ(report.speedMhz, 2400.25);
     EXPECT_DOUBLE_EQ(report.performancePercent, 97.5);
     EXPECT_EQ(report.startedAtIso.substr(0, 19), "2026-07-01T09:00:00");
-    EXPECT_FALSE(report.completed);
+    EXPECT_FALSE(report.outcome.reachedEnd);
     std::set<std::string> ids;
     for (const ModuleSlot& slot : kModuleSlots)
         ids.insert(slot.id);
@@ -161,6 +76,8 @@ protected:
         state.Performance = 99.96;
         for (int slot : {0, 1, 2, 3, 4, 7, 9})
             settings.Modules[slot].Enabled = 1;
+        for (int slot : {0, 1, 3, 9})
+            state.PassesDone[slot] = 1;
         state.ModuleError[2] = true;
         state.ModuleError[7] = true;
         state.ModuleException[7] = true;
@@ -184,7 +101,8 @@ TEST_F(CollectedReportTest, RowsShowTheRunAsTheResultsDialogDoes)
     const std::array<std::string, kModuleSlotCount> verdicts = {
         "Passed", "Passed", "Error occured in module", "Passed", kNotAvailable, kNotAvailable,
         kNotAvailable, "Exception error occured", kNotAvailable, "Passed", kNotAvailable, kNotAvailable};
-    EXPECT_EQ(report.verdicts, verdicts);
+    for (const ModuleSlot& slot : kModuleSlots)
+        EXPECT_EQ(report.Verdict(slot), verdicts[static_cast<std::size_t>(slot.slot)]) << slot.name;
 }
 
 TEST_F(CollectedReportTest, PrintedReportHasTheTitleAndLinesInOrder)
