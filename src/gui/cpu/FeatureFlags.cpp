@@ -144,7 +144,7 @@ void CFeatureFlags::Fill(const DetectedFeatures& features)
         AddRow(m_list, images, QString::fromStdString(FeatureFlagLabel(row)), feature::Has(features.bits, row.bit));
 
     // The section below the 26 rows: a heading across both columns, then each instruction set by
-    // its name and the flag Linux shows for it.
+    // its name, with the flag Linux shows for it as the row's tooltip.
     auto* heading = new QTreeWidgetItem(m_list);
     heading->setText(0, QString::fromLatin1(kOtherInstructionSetsCaption));
     heading->setFirstColumnSpanned(true);
@@ -154,8 +154,8 @@ void CFeatureFlags::Fill(const DetectedFeatures& features)
     heading->setFont(0, bold);
     for (const InstructionSetRow& row : InstructionSetRows()) {
         const bool set = std::ranges::find(features.instructionSets, row.name) != features.instructionSets.end();
-        AddRow(m_list, images,
-               QStringLiteral("%1 (%2)").arg(QString::fromLatin1(row.label), QString::fromLatin1(row.name)), set);
+        AddRow(m_list, images, QString::fromLatin1(row.label), set);
+        m_list->topLevelItem(m_list->topLevelItemCount() - 1)->setToolTip(0, QString::fromLatin1(row.name));
     }
 
     for (const CodeExecutionRow& verdict : CodeExecutionRows())

@@ -99,7 +99,7 @@ CTabCPUID::CTabCPUID(QWidget* parent, const ProcessorInfo& info) : QWidget(paren
     constexpr int kCacheTop = 143;
     constexpr int kCacheRow = 11;
     const std::span<const CpuidCacheRow> caches = CpuidCacheRows();
-    group(QStringLiteral("Cache"), kCacheTop, 22 + kCacheRow * static_cast<int>(caches.size()));
+    group(QStringLiteral("Cache"), kCacheTop, 24 + kCacheRow * static_cast<int>(caches.size()));
     y = kCacheTop + 9;
     for (std::size_t column = 0; column < kCpuidCacheHeadings.size(); ++column) {
         auto* heading =

@@ -103,7 +103,8 @@ TEST(FeatureFlags, OtherInstructionSetsFollowTheFeatureRows)
     for (int i = kFirstInstructionSetRow; i < kRowCount; ++i) {
         const InstructionSetRow& row = InstructionSetRows()[static_cast<std::size_t>(i - kFirstInstructionSetRow)];
         const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
-        EXPECT_EQ(item->text(0), QString("%1 (%2)").arg(row.label, row.name));
+        EXPECT_EQ(item->text(0), row.label);
+        EXPECT_EQ(item->toolTip(0), row.name);
         EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), item->text(1) == "YES" ? 1 : 0) << row.name;
         if (item->text(1) == "YES")
             shownYes << row.name;
@@ -192,7 +193,7 @@ TEST(FeatureFlags, LiveDetectionOfThisMachine)
     // ... and long mode and FXSAVE among the other instruction sets.
     for (int i = kFirstInstructionSetRow; i < kRowCount; ++i) {
         const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
-        if (item->text(0).endsWith("(lm)") || item->text(0).endsWith("(fxsr)")) {
+        if (item->toolTip(0) == "lm" || item->toolTip(0) == "fxsr") {
             EXPECT_EQ(item->text(1), "YES") << item->text(0).toStdString();
         }
     }
