@@ -10,12 +10,15 @@
 #include "core/cpu/DumpReplay.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
+#include "core/cpu/InstructionSets.h"
 #include "core/cpu/ProcessorInfo.h"
+#include "core/cpu/ProcessorQueries.h"
 #include "core/cpu/SysInfo.h"
 #include "core/cpu/VendorCode.h"
 #include "core/strings/StringTable.h"
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 namespace stovix::cli {
@@ -78,6 +81,8 @@ void PrintJson(const CpuidView& view)
         json.Null();
     json.Key("extended_family").Int((i.signature >> 20) & 0xFF)
         .Key("extended_model").Int((i.signature >> 16) & 0xF)
+        .Key("display_family").Int(DisplayFamily(i.signature))
+        .Key("display_model").Int(DisplayModel(i.signature))
         .Key("features").Int(view.info.features)
         .Key("has_mmx").Bool(i.hasMMX)
         .Key("sse_usable").Bool(i.sseUsable)
@@ -89,6 +94,7 @@ void PrintJson(const CpuidView& view)
         {"l1_instruction", cache_text::kL1InstructionSize, c.l1Unified ? 0 : c.l1InstructionSize,
          c.l1InstructionWays, c.l1InstructionLine},
         {"l2", cache_text::kL2Size, c.l2Present ? c.l2Size : 0, c.l2Ways, c.l2Line},
+        {"l3", cache_text::kL3Size, c.l3Present ? c.l3Size : 0, c.l3Ways, c.l3Line},
     };
     for (const CacheNumbers& cache : caches) {
         const bool present = cache.size > 0;
@@ -110,11 +116,30 @@ void PrintJson(const CpuidView& view)
             .Key("label").String(FeatureFlagLabel(row))
             .Key("set").Bool(Has(view.info.features, row.bit))
             .EndObject();
+    json.EndArray().Key("instruction_sets").BeginArray();
+    for (const std::string& name : i.instructionSets)
+        json.String(name);
     json.EndArray().Key("code_execution").BeginObject();
     for (const CodeExecutionRow& row : CodeExecutionRows())
         json.Key(row.key).Bool(row.holds(view.info.features));
     json.EndObject().EndObject();
     std::printf("%s\n", json.Text().c_str());
+}
+
+// The names two blanks in, one blank apart, in lines of at most 80 columns; "(none)" for none.
+void PrintWrapped(const std::vector<std::string>& names)
+{
+    constexpr std::size_t kWidth = 80;
+    std::size_t column = 0;
+    for (const std::string& name : names) {
+        if (column > 0 && column + 1 + name.size() > kWidth) {
+            std::printf("\n");
+            column = 0;
+        }
+        std::printf(column == 0 ? "  %s" : " %s", name.c_str());
+        column += (column == 0 ? 2 : 1) + name.size();
+    }
+    std::printf("%s\n", names.empty() ? "  (none)" : "");
 }
 
 void PrintText(const CpuidView& view)
@@ -124,6 +149,9 @@ void PrintText(const CpuidView& view)
     for (const CpuidRow& row : CpuidCountRows())
         line(row.caption, row.value(i));
     std::printf("%s Family %d Model %d Stepping %d\n", kCpuidSignatureCaption, i.family, i.model, i.stepping);
+    // As Linux and lscpu count them, under the fields they are made of.
+    std::printf("%*s Display family %d Model %d\n", static_cast<int>(std::strlen(kCpuidSignatureCaption)), "",
+                DisplayFamily(i.signature), DisplayModel(i.signature));
     for (const CpuidRow& row : CpuidProcessorRows()) {
         if (row.id == kCpuidClockId && !view.clockKnown)
             line(row.caption, "(not measured for a recorded processor)");
@@ -138,6 +166,8 @@ void PrintText(const CpuidView& view)
     std::printf("\nFeature flags...\n");
     for (const FeatureFlagRow& row : FeatureFlagRows())
         std::printf("  %-44s %s\n", FeatureFlagLabel(row).c_str(), FeatureFlagValue(Has(view.info.features, row.bit)));
+    std::printf("\n%s:\n", kOtherInstructionSetsCaption);
+    PrintWrapped(i.instructionSets);
     std::printf("\nCode execution:\n");
     for (const CodeExecutionRow& row : CodeExecutionRows())
         std::printf("  %s %s\n", row.caption, FeatureFlagValue(row.holds(view.info.features)));
@@ -156,9 +186,10 @@ int RunCpuid(const std::vector<std::string>& words)
             ReportFileError("cpuid", *file, *reason);
             return kExitFailed;
         }
-        dump = CpuidDump::Load(*file);
+        std::string why;
+        dump = CpuidDump::Load(*file, 0, &why);
         if (!dump) {
-            ReportFileError("cpuid", *file, "holds no processor's 'cpuid -r' section");
+            ReportFileError("cpuid", *file, why);
             return kExitFailed;
         }
     }

@@ -34,8 +34,9 @@ const char* const kProgramHelp =
 const char* const kCpuidHelp =
     "Usage: stovix-cli cpuid [--json] [--dump FILE]\n"
     "\n"
-    "Identifies the first available processor: counts, signature, name, vendor, type, code,\n"
-    "clock, serial number, caches, the 26 feature flags and the code-execution verdicts.\n"
+    "Identifies the first available processor: counts, signature (and the display family and\n"
+    "model), name, vendor, type, code, clock, serial number, caches (L1 to L3), the 26 feature\n"
+    "flags, the other instruction sets it reports and the code-execution verdicts.\n"
     "\n"
     "  --json       print one JSON object instead of text\n"
     "  --dump FILE  decode a raw dump printed by 'cpuid -r' (its first processor) instead of\n"

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 
 namespace stovix {
 namespace {
@@ -41,6 +42,36 @@ TEST(CliCpuid, LiveProcessorAsText)
     EXPECT_NE(result.out.find("Running clock speed(estimated)  ... "), std::string::npos);
     EXPECT_NE(result.out.find(" MHz"), std::string::npos);
     EXPECT_NE(result.out.find("Will execute Pentium code"), std::string::npos);
+    EXPECT_NE(result.out.find("Level 3 cache: "), std::string::npos);
+    EXPECT_NE(result.out.find("Display family "), std::string::npos);
+    // Every x86-64 processor reports long mode.
+    EXPECT_NE(result.out.find("\nOther instruction sets:\n  "), std::string::npos);
+    EXPECT_NE(result.out.find(" lm"), std::string::npos);
+    // The list wraps within 80 columns.
+    std::istringstream lines(result.out.substr(result.out.find("\nOther instruction sets:\n")));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (; std::getline(lines, line) && !line.empty();)
+        EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(CliCpuid, TextOfARecordedProcessorWrapsItsInstructionSets)
+{
+    const auto result = RunCli({"cpuid", "--dump", Dump("intel-core-i7-2600.txt")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const char* expected[] = {
+        "Signature  ...................................... Family 6 Model 10 Stepping 7\n"
+        "                                                  Display family 6 Model 42\n",
+        "Level 3 cache: ..................... 8192 KB      16 ways        64 Bytes\n",
+        "\nOther instruction sets:\n"
+        "  fxsr ht sse3 pclmulqdq ssse3 cx16 sse4_1 sse4_2 popcnt aes xsave avx lahf_lm\n"
+        "  rdtscp lm\n\nCode execution:\n",
+    };
+    for (const char* part : expected)
+        EXPECT_NE(result.out.find(part), std::string::npos) << part << "\n" << result.out;
+    const auto pentium = RunCli({"cpuid", "--dump", Dump("intel-pentium.txt")});
+    EXPECT_NE(pentium.out.find("\nOther instruction sets:\n  (none)\n"), std::string::npos) << pentium.out;
 }
 
 TEST(CliCpuid, JsonGivesNumbersBesideTheTexts)
@@ -48,7 +79,10 @@ TEST(CliCpuid, JsonGivesNumbersBesideTheTexts)
     const auto result = RunCli({"cpuid", "--json", "--dump", Dump("amd-athlon.txt")});
     ASSERT_EQ(result.status, 0) << result.err;
     const char* expected[] = {
-        R"("extended_family":0,"extended_model":0,)",
+        R"("extended_family":0,"extended_model":0,"display_family":6,"display_model":1,)",
+        R"("l3":{"size":"Not Available","associativity":"Not Available","line":"Not Available","size_bytes":null,)"
+        R"("associativity_ways":null,"fully_associative":false,"line_bytes":null})",
+        R"("instruction_sets":["fxsr","mmxext","3dnowext","3dnow"],"code_execution":)",
         R"("l2":{"size":"512 KB","associativity":"2 ways","line":"64 Bytes","size_bytes":524288,)"
         R"("associativity_ways":2,"fully_associative":false,"line_bytes":64})",
         R"({"key":"cpuid","label":"CPUID)",
@@ -65,13 +99,17 @@ TEST(CliFiles, AFileThatCannotBeReadIsOneLineWithTheReason)
     const std::string missing = (dir / "missing.txt").string();
     const std::string notADump = (dir / "note.txt").string();
     std::ofstream(notADump) << "not a dump\n";
+    const std::string longLine = (dir / "long-line.txt").string();
+    std::ofstream(longLine) << "CPU 0:\n" << std::string(1 << 20, '0') << "\n";
     const struct {
         std::vector<std::string> arguments;
         std::string line;
     } cases[] = {
         {{"cpuid", "--dump", missing}, "stovix-cli cpuid: " + missing + ": No such file or directory\n"},
         {{"cpuid", "--dump", dir.Path().string()}, "stovix-cli cpuid: " + dir.Path().string() + ": Is a directory\n"},
-        {{"cpuid", "--dump", notADump}, "stovix-cli cpuid: " + notADump + ": holds no processor's 'cpuid -r' section\n"},
+        {{"cpuid", "--dump", notADump},
+         "stovix-cli cpuid: " + notADump + ": holds no processor's 'cpuid -r' section\n"},
+        {{"cpuid", "--dump", longLine}, "stovix-cli cpuid: " + longLine + ": line 2 is longer than 4096 characters\n"},
         {{"cert", "show", missing}, "stovix-cli cert show: " + missing + ": No such file or directory\n"},
     };
     for (const auto& c : cases) {

@@ -1,9 +1,10 @@
 #include "core/cpu/BuildProcessorInfo.h"
 
-#include "core/cpu/CacheDecoding.h"
+#include "core/cpu/CacheDetails.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/ClockSpeed.h"
 #include "core/cpu/FeatureBits.h"
+#include "core/cpu/InstructionSets.h"
 #include "core/cpu/InvariantTsc.h"
 #include "core/cpu/ProcessorCode.h"
 #include "core/cpu/ProcessorDetection.h"
@@ -49,8 +50,10 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
     std::uint32_t features = 0;
     GetFeatures(set, kFirst, features, probes);
     info.features = features;
-    if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid)
+    if (const ProcessorEntry* entry = set.Entry(kFirst); entry && entry->cpuid) {
         info.signature = entry->cpuid->Leaf(1).eax;
+        info.instructionSets = ReportedInstructionSets(*entry->cpuid);
+    }
     if (feature::Has(features, feature::kSerialNumber)) {
         std::string serial;
         info.serialNumber = GetProcessorSerial(set, kFirst, serial, probes) ? serial : std::string();
@@ -64,7 +67,7 @@ void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const Exe
     LogComment(ids::kReadingCacheInfo);
     if (feature::Has(features, feature::kCacheInfo)) {
         CacheInfo caches;
-        GetCacheInfo(set, kFirst, caches, probes);  // a failure leaves the record all zero
+        GetCacheDetails(set, kFirst, caches, probes);  // a failure leaves the record all zero
         info.cacheTexts = FormatCacheTexts(caches);
         info.caches = caches;
     }

@@ -23,8 +23,9 @@ struct ProcessorInfoSources {
 
 // Logs "Detecting processor(s)", runs a detection through `host`, fills `info` from the queries
 // on the first available processor, logs "Reading cache(s) informations", fills the cache texts
-// when cache information is available, then the system texts. A field whose query fails keeps
-// the value it had.
+// and figures from the detailed record (CacheDetails.h) when cache information is available, then
+// the system texts. The processor code keeps reading the naming record (GetCacheInfo). A field
+// whose query fails keeps the value it had.
 void FillProcessorInfo(ProcessorInfo& info, const DetectionHost& host, const ExecutionProbes& probes,
                        const SystemTextsSource& systemTexts);
 

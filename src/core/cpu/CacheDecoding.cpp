@@ -5,8 +5,6 @@
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/ProcessorQueries.h"
 
-#include <array>
-
 namespace stovix {
 namespace {
 
@@ -17,19 +15,7 @@ bool DecodeLeaf2(const CpuidTable& table, int vendor, CacheInfo& info)
         return false;
     info.l1Unified = true;
     info.l2Present = true;
-
-    // Bytes 1-3 of EAX, a zero byte in place of the call count, then EBX, ECX and EDX, each
-    // low byte first.
-    std::array<std::uint8_t, 16> descriptors{};
-    const std::uint32_t words[] = {leaf.eax & 0xffffff00u, leaf.ebx, leaf.ecx, leaf.edx};
-    const std::size_t order[] = {1, 2, 3, 0};
-    for (std::size_t i = 0; i < 4; ++i)
-        descriptors[i] = static_cast<std::uint8_t>(words[0] >> (8 * order[i]));
-    for (std::size_t w = 1; w < 4; ++w)
-        for (std::size_t b = 0; b < 4; ++b)
-            descriptors[4 * w + b] = static_cast<std::uint8_t>(words[w] >> (8 * b));
-
-    for (std::uint8_t descriptor : descriptors)
+    for (std::uint8_t descriptor : Leaf2DescriptorBytes(leaf, false))  // bit 31 is not examined
         ApplyCacheDescriptor(descriptor, vendor, info);
     return true;
 }

@@ -7,10 +7,13 @@
 
 namespace stovix {
 
+// The naming record: the cache record the processor code is decided by, kept as it always was so
+// that no processor changes its code or name (what is shown comes from CacheDetails.h).
+
 // The cache record by the two classic paths: with a highest standard leaf of 2 or more, the
-// sixteen descriptor bytes of leaf 2 (whose low byte of EAX must be 1); below that, the extended
-// leaves 0x80000005 (L1) and 0x80000006 (L2, its associativity kept as the raw four-bit code).
-// False when the path finds no record.
+// sixteen descriptor bytes of leaf 2 (whose low byte of EAX must be 1) by the eleven naming rows
+// of CacheDescriptors.h; below that, the extended leaves 0x80000005 (L1) and 0x80000006 (L2, its
+// associativity kept as the raw four-bit code). False when the path finds no record.
 bool DecodeCacheInfo(const CpuidTable& table, int vendor, CacheInfo& info);
 
 // The record of `table`: the classic paths first; when they find no cache at all on a processor

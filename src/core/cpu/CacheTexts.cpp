@@ -17,15 +17,18 @@ std::string Format(const char* format, long long value)
 void FormatOne(std::uint32_t size, std::uint32_t line, std::int32_t ways, std::string& sizeText,
                std::string& waysText, std::string& lineText)
 {
-    if (size > 0) {
-        sizeText = Format("%lld KB", size / 1024);
-        lineText = Format("%lld Bytes", line);
-        waysText = ways == -1 ? LoadString(ids::kFullyAssociative) : Format("%lld ways", ways);
-    } else {
-        sizeText = LoadString(ids::kNotAvailable);
-        lineText = LoadString(ids::kNotAvailable);
-        waysText = LoadString(ids::kFullyAssociative);
+    if (size == 0) {
+        sizeText = waysText = lineText = LoadString(ids::kNotAvailable);
+        return;
     }
+    sizeText = Format("%lld KB", size / 1024);
+    lineText = Format("%lld Bytes", line);
+    if (ways == -1)
+        waysText = LoadString(ids::kFullyAssociative);
+    else if (ways == 0)
+        waysText = LoadString(ids::kNotAvailable);
+    else
+        waysText = Format("%lld ways", ways);
 }
 
 }  // namespace
@@ -41,6 +44,8 @@ CacheTexts FormatCacheTexts(const CacheInfo& info)
                   texts[kL1InstructionSize], texts[kL1InstructionWays], texts[kL1InstructionLine]);
     if (info.l2Present)
         FormatOne(info.l2Size, info.l2Line, info.l2Ways, texts[kL2Size], texts[kL2Ways], texts[kL2Line]);
+    if (info.l3Present)
+        FormatOne(info.l3Size, info.l3Line, info.l3Ways, texts[kL3Size], texts[kL3Ways], texts[kL3Line]);
     return texts;
 }
 

@@ -8,7 +8,7 @@
 
 namespace stovix {
 
-// The nine cache texts: size, associativity and line size of L1 data, L1 instruction and L2.
+// The cache texts: size, associativity and line size of L1 data, L1 instruction, L2 and L3.
 namespace cache_text {
 inline constexpr std::size_t kL1DataSize = 0;
 inline constexpr std::size_t kL1DataWays = 1;
@@ -19,14 +19,18 @@ inline constexpr std::size_t kL1InstructionLine = 5;
 inline constexpr std::size_t kL2Size = 6;
 inline constexpr std::size_t kL2Ways = 7;
 inline constexpr std::size_t kL2Line = 8;
-inline constexpr std::size_t kCount = 9;
+inline constexpr std::size_t kL3Size = 9;
+inline constexpr std::size_t kL3Ways = 10;
+inline constexpr std::size_t kL3Line = 11;
+inline constexpr std::size_t kCount = 12;
 }  // namespace cache_text
 
 using CacheTexts = std::array<std::string, cache_text::kCount>;
 
-// "%d KB", "%d ways" (or "Fully Associative") and "%d Bytes" for a cache with a size; "Not
-// Available", "Fully Associative", "Not Available" for one without. L1 data always; L1
-// instruction only when the first level is not unified; L2 only when present. The rest stay empty.
+// "%d KB", "%d ways" and "%d Bytes" for a cache with a size, its associativity "Fully Associative"
+// when it is, or "Not Available" when the processor does not say; "Not Available" three times for
+// a cache without a size. L1 data always; L1 instruction only when the first level is not
+// unified; L2 and L3 only when present. The rest stay empty.
 CacheTexts FormatCacheTexts(const CacheInfo& info);
 
 }  // namespace stovix

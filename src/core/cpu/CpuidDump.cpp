@@ -1,11 +1,11 @@
 #include "core/cpu/CpuidDump.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace stovix {
 namespace {
@@ -44,18 +44,21 @@ std::optional<int> SectionHeader(std::string_view line)
     return value;
 }
 
-// "0x00000001 0x00: eax=0x... ebx=0x... ecx=0x... edx=0x..."
+// "0x00000001 0x00: eax=0x... ebx=0x... ecx=0x... edx=0x..." (six words, no more).
 bool ParseLeafLine(std::string_view line, std::uint32_t& leaf, std::uint32_t& subleaf, CpuidRegs& regs)
 {
-    std::vector<std::string_view> words;
+    std::array<std::string_view, 6> words;
+    std::size_t count = 0;
     while (!line.empty()) {
+        if (count == words.size())
+            return false;
         const std::size_t end = line.find_first_of(" \t");
-        words.push_back(line.substr(0, end));
+        words[count++] = line.substr(0, end);
         if (end == std::string_view::npos)
             break;
         line = Trim(line.substr(end));
     }
-    if (words.size() != 6 || words[1].back() != ':')
+    if (count != words.size() || words[1].back() != ':')
         return false;
     if (!ParseHex(words[0], leaf) || !ParseHex(words[1].substr(0, words[1].size() - 1), subleaf))
         return false;
@@ -71,43 +74,111 @@ bool ParseLeafLine(std::string_view line, std::uint32_t& leaf, std::uint32_t& su
 
 }  // namespace
 
-std::optional<CpuidDump> CpuidDump::Parse(std::string_view text, int processor)
-{
-    CpuidDump dump;
-    bool sawHeader = false;
-    bool inSection = true;  // lines before any header belong to the only processor
-    bool sectionFound = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+// Takes the lines of a dump one by one and keeps the answers of one processor's section.
+class CpuidDump::Reader {
+public:
+    explicit Reader(int processor) : m_processor(processor) {}
+
+    // False when the line is refused; `why` then names it.
+    bool Add(std::string_view rawLine, std::string& why)
+    {
+        ++m_lineNumber;
+        if (rawLine.size() > kMaxLineLength) {
+            why = "line " + std::to_string(m_lineNumber) + " is longer than " + std::to_string(kMaxLineLength) +
+                  " characters";
+            return false;
+        }
+        const std::string_view line = Trim(rawLine);
         if (line.empty() || line.front() == '#')
-            continue;
+            return true;
         if (const std::optional<int> header = SectionHeader(line)) {
-            sawHeader = true;
-            inSection = *header == processor || (*header == -1 && !sectionFound);
-            sectionFound = sectionFound || inSection;
-            continue;
+            m_sawHeader = true;
+            m_inSection = *header == m_processor || (*header == -1 && !m_sectionFound);
+            m_sectionFound = m_sectionFound || m_inSection;
+            return true;
         }
         std::uint32_t leaf = 0;
         std::uint32_t subleaf = 0;
         CpuidRegs regs;
-        if (inSection && ParseLeafLine(line, leaf, subleaf, regs))
-            dump.m_answers.emplace(std::make_pair(leaf, subleaf), regs);
+        if (!m_inSection || !ParseLeafLine(line, leaf, subleaf, regs))
+            return true;
+        if (++m_leafLines > kMaxLeafLines) {
+            why = "line " + std::to_string(m_lineNumber) + " is leaf line " + std::to_string(m_leafLines) +
+                  " of one processor, more than " + std::to_string(kMaxLeafLines);
+            return false;
+        }
+        m_dump.m_answers.emplace(std::make_pair(leaf, subleaf), regs);
+        return true;
     }
-    if ((sawHeader && !sectionFound) || !dump.m_answers.contains({0, 0}))
-        return std::nullopt;
+
+    std::optional<CpuidDump> Finish(std::string& why)
+    {
+        if ((m_sawHeader && !m_sectionFound) || !m_dump.m_answers.contains({0, 0})) {
+            why = "holds no processor's 'cpuid -r' section";
+            return std::nullopt;
+        }
+        return std::move(m_dump);
+    }
+
+private:
+    int m_processor = 0;
+    CpuidDump m_dump;
+    std::size_t m_lineNumber = 0;
+    std::size_t m_leafLines = 0;
+    bool m_sawHeader = false;
+    bool m_inSection = true;  // lines before any header belong to the only processor
+    bool m_sectionFound = false;
+};
+
+std::optional<CpuidDump> CpuidDump::Parse(std::string_view text, int processor, std::string* why)
+{
+    Reader reader(processor);
+    std::string reason;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!reader.Add(text.substr(0, end), reason)) {
+            if (why)
+                *why = reason;
+            return std::nullopt;
+        }
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    std::optional<CpuidDump> dump = reader.Finish(reason);
+    if (!dump && why)
+        *why = reason;
     return dump;
 }
 
-std::optional<CpuidDump> CpuidDump::Load(const std::filesystem::path& file, int processor)
+std::optional<CpuidDump> CpuidDump::Load(const std::filesystem::path& file, int processor, std::string* why)
 {
+    std::string reason = "could not be read";
+    std::optional<CpuidDump> dump;
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), processor);
+    if (in) {
+        Reader reader(processor);
+        std::string line;  // the line so far, kept up to one character past the limit
+        std::array<char, 65536> chunk;
+        bool refused = false;
+        while (!refused && in) {
+            in.read(chunk.data(), chunk.size());
+            const std::string_view piece(chunk.data(), static_cast<std::size_t>(in.gcount()));
+            for (std::size_t start = 0; !refused && start < piece.size();) {
+                const std::size_t newline = piece.find('\n', start);
+                const std::size_t end = newline == std::string_view::npos ? piece.size() : newline;
+                line.append(piece.substr(start, std::min(end - start, kMaxLineLength + 1 - line.size())));
+                if (newline != std::string_view::npos || line.size() > kMaxLineLength) {
+                    refused = !reader.Add(line, reason);
+                    line.clear();
+                }
+                start = end + 1;
+            }
+        }
+        if (!refused && !in.bad() && (line.empty() || reader.Add(line, reason)))
+            dump = reader.Finish(reason);
+    }
+    if (!dump && why)
+        *why = reason;
+    return dump;
 }
 
 void CpuidDump::Set(std::uint32_t leaf, std::uint32_t subleaf, const CpuidRegs& regs)

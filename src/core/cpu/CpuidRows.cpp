@@ -36,9 +36,10 @@ constexpr CpuidRow kProcessorRows[] = {
 };
 
 constexpr CpuidCacheRow kCacheRows[] = {
-    {"Level 1 Data cache: ............", cache_text::kL1DataSize},
-    {"Level 1 Instructions cache: ..", cache_text::kL1InstructionSize},
-    {"Level 2 cache: .....................", cache_text::kL2Size},
+    {"Level 1 Data cache: ............", cache_text::kL1DataSize, {1020, 1023, 1026}},
+    {"Level 1 Instructions cache: ..", cache_text::kL1InstructionSize, {1021, 1024, 1027}},
+    {"Level 2 cache: .....................", cache_text::kL2Size, {1022, 1025, 1028}},
+    {"Level 3 cache: .....................", cache_text::kL3Size, {1030, 1031, 1032}},
 };
 
 }  // namespace

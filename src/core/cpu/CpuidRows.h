@@ -30,10 +30,11 @@ std::span<const CpuidRow> CpuidProcessorRows();
 inline constexpr int kCpuidClockId = 1019;
 
 // "Cache": one row per cache; its size, associativity and line size are the three cache texts
-// from `firstText` on.
+// from `firstText` on, shown on the tab in the value labels `ids`.
 struct CpuidCacheRow {
     const char* caption = "";
     std::size_t firstText = 0;
+    std::array<int, 3> ids{};
 };
 std::span<const CpuidCacheRow> CpuidCacheRows();
 

@@ -82,6 +82,14 @@ std::optional<CpuidTable> CpuidTable::Read(const CpuidQuery& cpuid)
         }
     }
 
+    for (const auto& [leaf, stored] : {std::pair{0x7u, &table.m_leaf7Sub1}, std::pair{0xDu, &table.m_leafDSub1}}) {
+        if (table.m_highestStandard < leaf)
+            continue;
+        const std::optional<CpuidRegs> regs = cpuid(leaf, 1);
+        if (!regs)
+            return std::nullopt;
+        *stored = ToLeaf(*regs);
+    }
     if (table.m_highestStandard >= kIntelCacheLeaf && !ReadCacheSubLeaves(cpuid, kIntelCacheLeaf, table.m_intelCaches))
         return std::nullopt;
     if (table.m_highestExtended >= kAmdCacheLeaf && !ReadCacheSubLeaves(cpuid, kAmdCacheLeaf, table.m_amdCaches))
@@ -118,6 +126,18 @@ const std::vector<CpuidLeaf>& CpuidTable::SubLeaves(std::uint32_t leaf) const
     if (leaf == kAmdCacheLeaf)
         return m_amdCaches;
     return kNone;
+}
+
+const CpuidLeaf& CpuidTable::SubLeaf(std::uint32_t leaf, std::uint32_t subleaf) const
+{
+    static const CpuidLeaf kAbsent;
+    if (subleaf == 0)
+        return Leaf(leaf);
+    if (subleaf == 1 && leaf == 0x7 && HasLeaf(leaf))
+        return m_leaf7Sub1;
+    if (subleaf == 1 && leaf == 0xD && HasLeaf(leaf))
+        return m_leafDSub1;
+    return kAbsent;
 }
 
 std::string CpuidTable::VendorBytes() const

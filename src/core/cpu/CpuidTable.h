@@ -25,7 +25,8 @@ using CpuidQuery = std::function<std::optional<CpuidRegs>(std::uint32_t leaf, st
 
 // A copy of every CPUID leaf of one processor: standard leaves 0 to the highest standard leaf,
 // then extended leaves 0x80000000 to the highest extended leaf (none when that is 0). The cache
-// leaves that are enumerated by subleaf (4 and 0x8000001D) are kept with all their subleaves.
+// leaves that are enumerated by subleaf (4 and 0x8000001D) are kept with all their subleaves, and
+// subleaf 1 of leaves 7 and 0xD, which report instruction sets, beside subleaf 0.
 // Decoding works on this copy only, so a recorded processor decodes like a live one.
 class CpuidTable {
 public:
@@ -57,6 +58,9 @@ public:
     const CpuidLeaf& Leaf(std::uint32_t leaf) const;
     // Subleaves 0, 1, ... of a cache leaf up to (not including) the first of cache type 0.
     const std::vector<CpuidLeaf>& SubLeaves(std::uint32_t leaf) const;
+    // A stored subleaf: subleaf 0 of any leaf the table holds, subleaf 1 of leaves 7 and 0xD;
+    // all zero for any other.
+    const CpuidLeaf& SubLeaf(std::uint32_t leaf, std::uint32_t subleaf) const;
     // The twelve bytes EBX, EDX, ECX of leaf 0.
     std::string VendorBytes() const;
 
@@ -68,6 +72,8 @@ private:
     std::vector<CpuidLeaf> m_leaves;  // standard leaves, then extended leaves
     std::vector<CpuidLeaf> m_intelCaches;
     std::vector<CpuidLeaf> m_amdCaches;
+    CpuidLeaf m_leaf7Sub1;
+    CpuidLeaf m_leafDSub1;
 };
 
 }  // namespace stovix

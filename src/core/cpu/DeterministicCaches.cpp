@@ -19,6 +19,11 @@ struct Cache {
     std::int32_t ways = 0;
 };
 
+std::uint32_t ClampedSize(std::uint64_t bytes)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, UINT32_MAX));
+}
+
 // Leaf 4 and 0x8000001D share one layout: type and level in EAX, ways, partitions and line size
 // in EBX, sets in ECX, each stored minus one.
 Cache DecodeDescriptor(const CpuidLeaf& leaf)
@@ -28,10 +33,17 @@ Cache DecodeDescriptor(const CpuidLeaf& leaf)
     const std::uint64_t line = (leaf.ebx & 0xfff) + 1;
     const std::uint64_t sets = std::uint64_t{leaf.ecx} + 1;
     Cache cache;
-    cache.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(ways * partitions * line * sets, UINT32_MAX));
+    cache.size = ClampedSize(ways * partitions * line * sets);
     cache.line = static_cast<std::uint32_t>(line);
     cache.ways = (leaf.eax & (1u << 9)) ? -1 : static_cast<std::int32_t>(ways);
     return cache;
+}
+
+void Store(const Cache& cache, std::uint32_t& size, std::uint32_t& line, std::int32_t& ways)
+{
+    size = cache.size;
+    line = cache.line;
+    ways = cache.ways;
 }
 
 bool FromDescriptors(const std::vector<CpuidLeaf>& leaves, CacheInfo& info)
@@ -41,20 +53,17 @@ bool FromDescriptors(const std::vector<CpuidLeaf>& leaves, CacheInfo& info)
     for (const CpuidLeaf& leaf : leaves) {
         const std::uint32_t type = leaf.eax & 0x1f;
         const std::uint32_t level = (leaf.eax >> 5) & 0x7;
+        const bool dataOrUnified = type == kData || type == kUnified;
         const Cache cache = DecodeDescriptor(leaf);
-        if (level == 1 && (type == kData || type == kUnified)) {
-            info.l1DataSize = cache.size;
-            info.l1DataLine = cache.line;
-            info.l1DataWays = cache.ways;
+        if (level == 1 && dataOrUnified) {
+            Store(cache, info.l1DataSize, info.l1DataLine, info.l1DataWays);
             unifiedL1 = unifiedL1 || type == kUnified;
         } else if (level == 1 && type == kInstruction) {
-            info.l1InstructionSize = cache.size;
-            info.l1InstructionLine = cache.line;
-            info.l1InstructionWays = cache.ways;
-        } else if (level == 2 && (type == kUnified || type == kData)) {
-            info.l2Size = cache.size;
-            info.l2Line = cache.line;
-            info.l2Ways = cache.ways;
+            Store(cache, info.l1InstructionSize, info.l1InstructionLine, info.l1InstructionWays);
+        } else if (level == 2 && dataOrUnified) {
+            Store(cache, info.l2Size, info.l2Line, info.l2Ways);
+        } else if (level == 3 && dataOrUnified) {
+            Store(cache, info.l3Size, info.l3Line, info.l3Ways);
         } else {
             continue;
         }
@@ -62,45 +71,48 @@ bool FromDescriptors(const std::vector<CpuidLeaf>& leaves, CacheInfo& info)
     }
     info.l1Unified = unifiedL1 && info.l1InstructionSize == 0;
     info.l2Present = true;
+    info.l3Present = true;
     return found;
 }
 
-// The L2 associativity code of 0x80000006 ECX bits 12-15 as ways (0: disabled; 0xF: fully).
-std::int32_t AmdL2Ways(std::uint32_t code)
+// Size in KB in the top byte, ways in the next (0xFF fully associative), line size low.
+Cache L1Cache(std::uint32_t word)
+{
+    const std::uint32_t ways = (word >> 16) & 0xff;
+    return {(word >> 24) * 1024, word & 0xff, ways == 0xff ? -1 : static_cast<std::int32_t>(ways)};
+}
+
+}  // namespace
+
+std::int32_t AmdAssociativityWays(std::uint32_t code)
 {
     constexpr std::int32_t kWays[16] = {0, 1, 2, 3, 4, 6, 8, 0, 16, 0, 32, 48, 64, 96, 128, -1};
     return kWays[code & 0xf];
 }
 
-bool FromAmdLegacyLeaves(const CpuidTable& table, CacheInfo& info)
+bool DecodeExtendedCacheLeaves(const CpuidTable& table, CacheInfo& info)
 {
+    info = {};
     if (table.HighestExtendedLeaf() < 0x80000005)
         return false;
     const CpuidLeaf& l1 = table.Leaf(0x80000005);
-    const auto l1Cache = [](std::uint32_t word) {
-        const std::uint32_t ways = (word >> 16) & 0xff;
-        return Cache{(word >> 24) * 1024, word & 0xff, ways == 0xff ? -1 : static_cast<std::int32_t>(ways)};
-    };
-    const Cache data = l1Cache(l1.ecx);
-    const Cache instruction = l1Cache(l1.edx);
-    info.l1DataSize = data.size;
-    info.l1DataLine = data.line;
-    info.l1DataWays = data.ways;
-    info.l1InstructionSize = instruction.size;
-    info.l1InstructionLine = instruction.line;
-    info.l1InstructionWays = instruction.ways;
+    Store(L1Cache(l1.ecx), info.l1DataSize, info.l1DataLine, info.l1DataWays);
+    Store(L1Cache(l1.edx), info.l1InstructionSize, info.l1InstructionLine, info.l1InstructionWays);
     if (table.HighestExtendedLeaf() >= 0x80000006) {
-        const std::uint32_t l2 = table.Leaf(0x80000006).ecx;
-        info.l2Size = (l2 >> 16) * 1024;
-        info.l2Line = l2 & 0xff;
-        info.l2Ways = AmdL2Ways((l2 >> 12) & 0xf);
+        const CpuidLeaf& leaf = table.Leaf(0x80000006);
+        // L2: size in KB in the top half; L3: size in 512 KB units in bits 18-31. Both keep
+        // their associativity code in bits 12-15 and their line size in the low byte.
+        Store({(leaf.ecx >> 16) * 1024, leaf.ecx & 0xff, AmdAssociativityWays(leaf.ecx >> 12)}, info.l2Size,
+              info.l2Line, info.l2Ways);
+        Store({ClampedSize(std::uint64_t{leaf.edx >> 18} * 512 * 1024), leaf.edx & 0xff,
+               AmdAssociativityWays(leaf.edx >> 12)},
+              info.l3Size, info.l3Line, info.l3Ways);
     }
     info.l1Unified = false;
     info.l2Present = true;
-    return !info.NoCacheFound();
+    info.l3Present = true;
+    return true;
 }
-
-}  // namespace
 
 bool DecodeDeterministicCaches(const CpuidTable& table, int vendor, CacheInfo& info)
 {
@@ -112,8 +124,7 @@ bool DecodeDeterministicCaches(const CpuidTable& table, int vendor, CacheInfo& i
     if ((table.Leaf(0x80000001).ecx & kTopologyExtensionsBit) &&
         FromDescriptors(table.SubLeaves(CpuidTable::kAmdCacheLeaf), info))
         return true;
-    info = {};
-    return FromAmdLegacyLeaves(table, info);
+    return DecodeExtendedCacheLeaves(table, info) && !info.NoCacheFound();
 }
 
 }  // namespace stovix

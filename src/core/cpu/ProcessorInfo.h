@@ -1,10 +1,11 @@
 #pragma once
 
 #include "core/cpu/CacheInfo.h"
+#include "core/cpu/CacheTexts.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace stovix {
 
@@ -26,10 +27,11 @@ struct ProcessorInfo {
     bool sseUsable = false;
     bool has3DNow = false;
     bool invariantTsc = false;  // the time-stamp counter ticks at one rate whatever the core does
-    std::array<std::string, 9> cacheTexts{};  // in the order of cache_text (CacheTexts.h)
+    CacheTexts cacheTexts{};    // in the order of cache_text
     std::uint32_t signature = 0;  // CPUID leaf 1 EAX, whole (the extended family and model too)
     std::uint32_t features = 0;   // the feature bits (FeatureBits.h)
     CacheInfo caches{};           // what the cache texts show, as numbers
+    std::vector<std::string> instructionSets;  // the names of InstructionSetRows the processor reports
     std::string operatingSystem;
     std::string totalMemory;
 };

@@ -14,6 +14,18 @@ ProcessorSignature DecodeSignature(std::uint32_t eax)
     return signature;
 }
 
+int DisplayFamily(std::uint32_t eax)
+{
+    const int family = static_cast<int>((eax >> 8) & 0xf);
+    return family == 15 ? family + static_cast<int>((eax >> 20) & 0xff) : family;
+}
+
+int DisplayModel(std::uint32_t eax)
+{
+    const int model = static_cast<int>((eax >> 4) & 0xf);
+    return DisplayFamily(eax) >= 6 ? model + static_cast<int>(((eax >> 16) & 0xf) << 4) : model;
+}
+
 bool GetProcessorCounts(const ProcessorSet& set, std::uint32_t& total, std::uint32_t& available)
 {
     if (!set.valid)

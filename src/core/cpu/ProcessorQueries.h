@@ -16,6 +16,11 @@ struct ProcessorSignature {
 
 ProcessorSignature DecodeSignature(std::uint32_t leaf1Eax);
 
+// The family and model as Linux and lscpu show them: family 15 adds the extended family (bits
+// 20-27); from family 6 on the model adds the extended model (bits 16-19) times 16.
+int DisplayFamily(std::uint32_t leaf1Eax);
+int DisplayModel(std::uint32_t leaf1Eax);
+
 // Queries on one detection run. Each returns false (and writes nothing) when the set is invalid,
 // the index is not below the available count or the slot is empty; those that need the CPUID
 // table also when the processor has none. None throws.

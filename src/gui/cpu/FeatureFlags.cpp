@@ -4,6 +4,7 @@
 #include "core/cpu/DetectionHost.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
+#include "core/cpu/InstructionSets.h"
 #include "core/cpu/ProcessorDetection.h"
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <array>
 
 namespace stovix {
@@ -34,17 +36,29 @@ std::array<QIcon, 2> ListImages()
             QIcon(strip.copy(kImageSize, 0, kImageSize, kImageSize))};
 }
 
+void AddRow(QTreeWidget* list, const std::array<QIcon, 2>& images, const QString& label, bool set)
+{
+    auto* item = new QTreeWidgetItem(list);
+    item->setText(0, label);
+    item->setIcon(0, images[static_cast<std::size_t>(CFeatureFlags::ImageIndex(set))]);
+    item->setData(0, Qt::UserRole, CFeatureFlags::ImageIndex(set));
+    item->setText(1, QString::fromLatin1(FeatureFlagValue(set)));
+    item->setTextAlignment(1, Qt::AlignCenter);
+}
+
 }  // namespace
 
-std::uint32_t DetectFeatureWord()
+DetectedFeatures DetectFeatures()
 {
     ProcessorSet set;
     DetectProcessors(set, LiveDetectionHost([] { return EstimateClockSpeed(); }));
-    std::uint32_t bits = 0;
-    if (!GetFeatures(set, 0, bits))
-        bits = 0;
+    DetectedFeatures features;
+    if (!GetFeatures(set, 0, features.bits))
+        features.bits = 0;
+    if (const CpuidTable* table = set.Table(0))
+        features.instructionSets = ReportedInstructionSets(*table);
     ReleaseProcessors(set);
-    return bits;
+    return features;
 }
 
 CFeatureFlags::CFeatureFlags(QWidget* parent, FeatureSource source) : QDialog(parent)
@@ -100,13 +114,15 @@ CFeatureFlags::CFeatureFlags(QWidget* parent, FeatureSource source) : QDialog(pa
     // the window. The result comes back as a queued call, which Qt drops if the dialog is gone.
     setCursor(Qt::BusyCursor);
     m_worker = std::thread([this, source = std::move(source)] {
-        std::uint32_t bits = 0;  // a failed query reads as no feature at all
+        DetectedFeatures features;  // a failed query reads as no feature at all
         try {
             if (source)
-                bits = source();
+                features = source();
         } catch (...) {
+            features = {};
         }
-        QMetaObject::invokeMethod(this, [this, bits] { Fill(bits); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, features = std::move(features)] { Fill(features); }, Qt::QueuedConnection);
     });
 }
 
@@ -121,20 +137,29 @@ CLabel* CFeatureFlags::VerdictLabel(int id) const
     return id >= 1025 && id <= 1029 ? qobject_cast<CLabel*>(FindControl(this, id)) : nullptr;
 }
 
-void CFeatureFlags::Fill(std::uint32_t bits)
+void CFeatureFlags::Fill(const DetectedFeatures& features)
 {
     const std::array<QIcon, 2> images = ListImages();
-    for (const FeatureFlagRow& row : FeatureFlagRows()) {
-        const bool set = feature::Has(bits, row.bit);
-        auto* item = new QTreeWidgetItem(m_list);
-        item->setText(0, QString::fromStdString(FeatureFlagLabel(row)));
-        item->setIcon(0, images[static_cast<std::size_t>(ImageIndex(set))]);
-        item->setData(0, Qt::UserRole, ImageIndex(set));
-        item->setText(1, QString::fromLatin1(FeatureFlagValue(set)));
-        item->setTextAlignment(1, Qt::AlignCenter);
+    for (const FeatureFlagRow& row : FeatureFlagRows())
+        AddRow(m_list, images, QString::fromStdString(FeatureFlagLabel(row)), feature::Has(features.bits, row.bit));
+
+    // The section below the 26 rows: a heading across both columns, then each instruction set by
+    // its name, with the flag Linux shows for it as the row's tooltip.
+    auto* heading = new QTreeWidgetItem(m_list);
+    heading->setText(0, QString::fromLatin1(kOtherInstructionSetsCaption));
+    heading->setFirstColumnSpanned(true);
+    heading->setFlags(Qt::ItemIsEnabled);
+    QFont bold = heading->font(0);
+    bold.setBold(true);
+    heading->setFont(0, bold);
+    for (const InstructionSetRow& row : InstructionSetRows()) {
+        const bool set = std::ranges::find(features.instructionSets, row.name) != features.instructionSets.end();
+        AddRow(m_list, images, QString::fromLatin1(row.label), set);
+        m_list->topLevelItem(m_list->topLevelItemCount() - 1)->setToolTip(0, QString::fromLatin1(row.name));
     }
+
     for (const CodeExecutionRow& verdict : CodeExecutionRows())
-        VerdictLabel(verdict.id)->setText(QString::fromLatin1(FeatureFlagValue(verdict.holds(bits))));
+        VerdictLabel(verdict.id)->setText(QString::fromLatin1(FeatureFlagValue(verdict.holds(features.bits))));
     unsetCursor();
     m_filled = true;
 }

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 class QTreeWidget;
 
@@ -11,21 +13,29 @@ namespace stovix {
 
 class CLabel;
 
-// The feature word of the first available processor from a detection run of its own; 0 when the
-// query fails. Blocks while the probes run: call it off the user-interface thread.
-std::uint32_t DetectFeatureWord();
+// What the dialog shows of a processor: its feature word and the names of the instruction sets
+// it reports (InstructionSets.h).
+struct DetectedFeatures {
+    std::uint32_t bits = 0;
+    std::vector<std::string> instructionSets;
+};
 
-// The Feature flags dialog: the 26 feature rows of the first processor and the five
-// code-execution verdicts. The detection runs on a worker thread of the dialog's own, so every
-// window stays responsive meanwhile; the list and the verdicts are filled when it ends.
+// The features of the first available processor from a detection run of its own; none when the
+// queries fail. Blocks while the probes run: call it off the user-interface thread.
+DetectedFeatures DetectFeatures();
+
+// The Feature flags dialog: the 26 feature rows of the first processor, below them the section
+// "Other instruction sets" with one row per instruction set, and the five code-execution
+// verdicts. The detection runs on a worker thread of the dialog's own, so every window stays
+// responsive meanwhile; the list and the verdicts are filled when it ends.
 class CFeatureFlags : public QDialog {
     Q_OBJECT
 public:
-    using FeatureSource = std::function<std::uint32_t()>;
+    using FeatureSource = std::function<DetectedFeatures()>;
 
     // `source` gives the feature word on the worker thread (the live detection unless a test
     // gives its own).
-    explicit CFeatureFlags(QWidget* parent = nullptr, FeatureSource source = DetectFeatureWord);
+    explicit CFeatureFlags(QWidget* parent = nullptr, FeatureSource source = DetectFeatures);
     // Waits for the worker, which never takes long; a result that arrives later is dropped.
     ~CFeatureFlags() override;
 
@@ -39,7 +49,7 @@ public:
     static int ImageIndex(bool set) { return set ? 1 : 0; }
 
 private:
-    void Fill(std::uint32_t bits);
+    void Fill(const DetectedFeatures& features);
 
     QTreeWidget* m_list = nullptr;
     bool m_filled = false;

@@ -1,6 +1,7 @@
 #include "gui/cpu/TabCPUID.h"
 
 #include "core/cpu/CpuidRows.h"
+#include "core/cpu/ProcessorQueries.h"
 #include "gui/app/Assets.h"
 #include "gui/cpu/FeatureFlags.h"
 #include "gui/kit/DialogUnits.h"
@@ -17,7 +18,8 @@ const QColor kCountBackground(255, 251, 240);  // the total-processor count only
 
 constexpr int kTotalProcessorsId = 1008;
 constexpr int kFeatureFlagsId = 1010;
-constexpr int kFirstCacheId = 1020;  // size of the L1 data cache; rows go down by 1, columns by 3
+constexpr int kFamilyId = 1011;
+constexpr int kModelId = 1012;
 
 QString Number(int value)
 {
@@ -95,41 +97,47 @@ CTabCPUID::CTabCPUID(QWidget* parent, const ProcessorInfo& info) : QWidget(paren
 
     // Cache: one row per cache, one column per figure.
     constexpr int kCacheTop = 143;
-    group(QStringLiteral("Cache"), kCacheTop, 64);
+    constexpr int kCacheRow = 11;
+    const std::span<const CpuidCacheRow> caches = CpuidCacheRows();
+    group(QStringLiteral("Cache"), kCacheTop, 24 + kCacheRow * static_cast<int>(caches.size()));
     y = kCacheTop + 9;
     for (std::size_t column = 0; column < kCpuidCacheHeadings.size(); ++column) {
         auto* heading =
             caption(QString::fromLatin1(kCpuidCacheHeadings[column]), kValueX + static_cast<int>(column) * 56, y, 52);
         heading->setAlignment(Qt::AlignCenter);
     }
-    const std::span<const CpuidCacheRow> caches = CpuidCacheRows();
-    for (int row = 0; row < 3; ++row) {
-        y += 12;
-        caption(QString::fromLatin1(caches[static_cast<std::size_t>(row)].caption), 10, y, kCaptionWidth);
-        for (int column = 0; column < 3; ++column)
-            value(kFirstCacheId + row + 3 * column, kValueX + column * 56, y, 52);
+    y = kCacheTop + 21;
+    for (const CpuidCacheRow& cache : caches) {
+        caption(QString::fromLatin1(cache.caption), 10, y, kCaptionWidth);
+        for (std::size_t column = 0; column < cache.ids.size(); ++column)
+            value(cache.ids[column], kValueX + static_cast<int>(column) * 56, y, 52);
+        y += kCacheRow;
     }
 
     // The values.
     for (const std::span<const CpuidRow> rows : {CpuidCountRows(), CpuidProcessorRows()})
         for (const CpuidRow& row : rows)
             ValueLabel(row.id)->setText(Text(row.value(info)));
-    ValueLabel(1011)->setText(Number(info.family));
-    ValueLabel(1012)->setText(Number(info.model));
+    ValueLabel(kFamilyId)->setText(Number(info.family));
+    ValueLabel(kModelId)->setText(Number(info.model));
     ValueLabel(1013)->setText(Number(info.stepping));
-    for (int row = 0; row < 3; ++row) {
-        const std::size_t first = caches[static_cast<std::size_t>(row)].firstText;
-        for (int column = 0; column < 3; ++column)
-            ValueLabel(kFirstCacheId + row + 3 * column)
-                ->setText(Text(info.cacheTexts[first + static_cast<std::size_t>(column)]));
-    }
+    // The family and model as Linux and lscpu show them, made of the fields beside them.
+    ValueLabel(kFamilyId)->setToolTip(QStringLiteral("Display family %1 (family %2 + extended family %3)")
+                                          .arg(DisplayFamily(info.signature))
+                                          .arg(info.family)
+                                          .arg((info.signature >> 20) & 0xFF));
+    ValueLabel(kModelId)->setToolTip(QStringLiteral("Display model %1 (model %2 + 16 x extended model %3)")
+                                         .arg(DisplayModel(info.signature))
+                                         .arg(info.model)
+                                         .arg((info.signature >> 16) & 0xF));
+    for (const CpuidCacheRow& cache : caches)
+        for (std::size_t column = 0; column < cache.ids.size(); ++column)
+            ValueLabel(cache.ids[column])->setText(Text(info.cacheTexts[cache.firstText + column]));
 }
 
 CLabel* CTabCPUID::ValueLabel(int id) const
 {
-    if (id < kTotalProcessorsId || id > 1028 || id == kFeatureFlagsId)
-        return nullptr;
-    return qobject_cast<CLabel*>(FindControl(this, id));
+    return qobject_cast<CLabel*>(FindControl(this, id));  // null for the button and unknown ids
 }
 
 void CTabCPUID::OnFeatureFlags()

@@ -16,7 +16,8 @@ public:
     // Shows `info`, the processor record the main window hands to its pages.
     CTabCPUID(QWidget* parent, const ProcessorInfo& info);
 
-    // The value label with the given control id (1008 to 1028 without 1010); null for other ids.
+    // The value label with the given control id (1008 to 1028 without 1010, the L3 row's 1030 to
+    // 1032); null for other ids.
     CLabel* ValueLabel(int id) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
+#include "core/cpu/InstructionSets.h"
 #include "gui/cpu/FeatureFlags.h"
 #include "gui/kit/Label.h"
 
@@ -26,6 +27,10 @@ constexpr std::uint32_t Bits(std::initializer_list<int> bits)
     return word;
 }
 
+// The 26 feature rows, the heading "Other instruction sets", one row per instruction set.
+constexpr int kFirstInstructionSetRow = 27;
+const int kRowCount = kFirstInstructionSetRow + static_cast<int>(InstructionSetRows().size());
+
 // Waits (handling events) until the dialog shows its detection.
 bool WaitFilled(const CFeatureFlags& dialog)
 {
@@ -49,7 +54,7 @@ TEST(FeatureFlags, DetectsOffTheWindowThreadWhileTheWindowKeepsWorking)
     CFeatureFlags dialog(nullptr, [&] {
         onWindowThread = std::this_thread::get_id() == window;
         release.wait();
-        return word;
+        return DetectedFeatures{word, {}};
     });
     dialog.show();
 
@@ -65,7 +70,7 @@ TEST(FeatureFlags, DetectsOffTheWindowThreadWhileTheWindowKeepsWorking)
     EXPECT_FALSE(onWindowThread);
 
     const auto rows = FeatureFlagRows();
-    ASSERT_EQ(dialog.List()->topLevelItemCount(), 26);
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), kRowCount);
     for (int i = 0; i < 26; ++i) {
         const FeatureFlagRow& row = rows[static_cast<std::size_t>(i)];
         const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
@@ -79,6 +84,33 @@ TEST(FeatureFlags, DetectsOffTheWindowThreadWhileTheWindowKeepsWorking)
     EXPECT_EQ(dialog.List()->topLevelItem(0)->text(0), "CPUID" + QString(69, '.'));
     EXPECT_EQ(dialog.List()->topLevelItem(0)->text(1), "YES");
     EXPECT_EQ(dialog.List()->topLevelItem(2)->text(1), "NO");  // no cache information
+}
+
+TEST(FeatureFlags, OtherInstructionSetsFollowTheFeatureRows)
+{
+    CFeatureFlags dialog(nullptr, [] { return DetectedFeatures{Bits({kCpuid, kSse2}), {"sse3", "avx2", "3dnow"}}; });
+    ASSERT_TRUE(WaitFilled(dialog));
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), kRowCount);
+
+    const QTreeWidgetItem* heading = dialog.List()->topLevelItem(26);
+    EXPECT_EQ(heading->text(0), "Other instruction sets");
+    EXPECT_EQ(heading->text(1), "");
+    EXPECT_TRUE(heading->isFirstColumnSpanned());
+    EXPECT_TRUE(heading->font(0).bold());
+    EXPECT_FALSE(heading->flags() & Qt::ItemIsSelectable);
+
+    QStringList shownYes;
+    for (int i = kFirstInstructionSetRow; i < kRowCount; ++i) {
+        const InstructionSetRow& row = InstructionSetRows()[static_cast<std::size_t>(i - kFirstInstructionSetRow)];
+        const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
+        EXPECT_EQ(item->text(0), row.label);
+        EXPECT_EQ(item->toolTip(0), row.name);
+        EXPECT_EQ(item->data(0, Qt::UserRole).toInt(), item->text(1) == "YES" ? 1 : 0) << row.name;
+        if (item->text(1) == "YES")
+            shownYes << row.name;
+    }
+    EXPECT_EQ(shownYes, QStringList({"sse3", "avx2", "3dnow"}));
+    EXPECT_EQ(dialog.List()->topLevelItem(23)->text(1), "YES");  // Streaming SIMD Extensions2
 }
 
 TEST(FeatureFlags, CodeExecutionVerdicts)
@@ -100,7 +132,7 @@ TEST(FeatureFlags, CodeExecutionVerdicts)
         {"AMD with 3DNow! and MMX", Bits({kMmx, kAthlonCode}), {"NO", "NO", "NO", "NO", "YES"}},
     };
     for (const Case& c : cases) {
-        CFeatureFlags dialog(nullptr, [word = c.word] { return word; });
+        CFeatureFlags dialog(nullptr, [word = c.word] { return DetectedFeatures{word, {}}; });
         ASSERT_TRUE(WaitFilled(dialog)) << c.what;
         EXPECT_EQ(Verdicts(dialog), c.verdicts) << c.what;
     }
@@ -108,7 +140,7 @@ TEST(FeatureFlags, CodeExecutionVerdicts)
 
 TEST(FeatureFlags, ListAndLabelColours)
 {
-    CFeatureFlags dialog(nullptr, [] { return Bits({kCpuid}); });
+    CFeatureFlags dialog(nullptr, [] { return DetectedFeatures{Bits({kCpuid}), {}}; });
     ASSERT_TRUE(WaitFilled(dialog));
     EXPECT_EQ(dialog.windowTitle(), "Feature flags...");
     const QPalette& colours = dialog.List()->palette();
@@ -126,11 +158,13 @@ TEST(FeatureFlags, ListAndLabelColours)
 
 TEST(FeatureFlags, FailedDetectionReadsAsNoFeature)
 {
-    CFeatureFlags dialog(nullptr, []() -> std::uint32_t { throw std::runtime_error("probe failed"); });
+    CFeatureFlags dialog(nullptr, []() -> DetectedFeatures { throw std::runtime_error("probe failed"); });
     ASSERT_TRUE(WaitFilled(dialog));
-    ASSERT_EQ(dialog.List()->topLevelItemCount(), 26);
-    for (int i = 0; i < 26; ++i)
-        EXPECT_EQ(dialog.List()->topLevelItem(i)->text(1), "NO");
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), kRowCount);
+    for (int i = 0; i < kRowCount; ++i)
+        if (i != kFirstInstructionSetRow - 1) {
+            EXPECT_EQ(dialog.List()->topLevelItem(i)->text(1), "NO") << i;
+        }
     EXPECT_EQ(Verdicts(dialog), QStringList({"NO", "NO", "NO", "NO", "NO"}));
 }
 
@@ -141,7 +175,7 @@ TEST(FeatureFlags, ClosingBeforeTheDetectionEndsDropsTheResult)
         CFeatureFlags dialog(nullptr, [&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             finished = true;
-            return Bits({kCpuid});
+            return DetectedFeatures{Bits({kCpuid}), {}};
         });
     }
     EXPECT_TRUE(finished);          // the worker never outlives the dialog
@@ -156,6 +190,13 @@ TEST(FeatureFlags, LiveDetectionOfThisMachine)
     EXPECT_EQ(dialog.List()->topLevelItem(0)->text(1), "YES");
     EXPECT_EQ(dialog.List()->topLevelItem(1)->text(1), "YES");
     EXPECT_EQ(dialog.VerdictLabel(1025)->text(), "YES");
+    // ... and long mode and FXSAVE among the other instruction sets.
+    for (int i = kFirstInstructionSetRow; i < kRowCount; ++i) {
+        const QTreeWidgetItem* item = dialog.List()->topLevelItem(i);
+        if (item->toolTip(0) == "lm" || item->toolTip(0) == "fxsr") {
+            EXPECT_EQ(item->text(1), "YES") << item->text(0).toStdString();
+        }
+    }
 }
 
 }  // namespace

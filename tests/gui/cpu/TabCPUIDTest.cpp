@@ -5,9 +5,12 @@
 #include "gui/kit/Label.h"
 
 #include <QApplication>
+#include <QGroupBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace stovix {
 namespace {
@@ -27,7 +30,9 @@ ProcessorInfo PentiumIII()
     info.processorCode = 21;
     info.clock = 733.333f;
     info.serialNumber = "0000-0683-7F3C-1A2B-0000-0000";
-    info.cacheTexts = {"16 KB", "4 ways", "32 Bytes", "15 KB", "2 ways", "16 Bytes", "256 KB", "8 ways", "64 Bytes"};
+    info.cacheTexts = {"16 KB",  "4 ways", "32 Bytes", "15 KB",   "2 ways", "16 Bytes",
+                       "256 KB", "8 ways", "64 Bytes", "2048 KB", "8 ways", "32 Bytes"};
+    info.signature = 0x00000683;
     return info;
 }
 
@@ -48,6 +53,7 @@ TEST(TabCPUID, EveryLabelShowsItsFieldInItsFormat)
         {1020, "16 KB"},     {1023, "4 ways"},   {1026, "32 Bytes"},  // L1 data: size, ways, line
         {1021, "15 KB"},     {1024, "2 ways"},   {1027, "16 Bytes"},  // L1 instructions
         {1022, "256 KB"},    {1025, "8 ways"},   {1028, "64 Bytes"},  // L2
+        {1030, "2048 KB"},   {1031, "8 ways"},   {1032, "32 Bytes"},  // L3
     };
     for (const auto& [id, text] : expected)
         EXPECT_EQ(Value(tab, id), QString::fromUtf8(text)) << id;
@@ -56,8 +62,8 @@ TEST(TabCPUID, EveryLabelShowsItsFieldInItsFormat)
 TEST(TabCPUID, ValueLabelsShareTheLookAndTheCountHasItsOwnBackground)
 {
     const CTabCPUID tab(nullptr, PentiumIII());
-    for (int id = 1008; id <= 1028; ++id) {
-        if (id == 1010)
+    for (int id = 1008; id <= 1032; ++id) {
+        if (id == 1010 || id == 1029)
             continue;
         const CLabel* label = tab.ValueLabel(id);
         ASSERT_NE(label, nullptr) << id;
@@ -109,12 +115,64 @@ TEST(TabCPUID, ClockAndCacheEdgeCases)
     // A unified first level shows in the data row only; no second level leaves its row empty.
     ProcessorInfo unified;
     unified.serialNumber = "Not Available";
-    unified.cacheTexts = {"8 KB", "4 ways", "16 Bytes", "", "", "", "", "", ""};
+    unified.cacheTexts = {"8 KB", "4 ways", "16 Bytes"};
     const CTabCPUID tab(nullptr, unified);
     EXPECT_EQ(Value(tab, 1018), "Not Available");
     EXPECT_EQ(Value(tab, 1020), "8 KB");
-    for (int id : {1021, 1024, 1027, 1022, 1025, 1028})
+    for (int id : {1021, 1024, 1027, 1022, 1025, 1028, 1030, 1031, 1032})
         EXPECT_EQ(Value(tab, id), "") << id;
+}
+
+TEST(TabCPUID, TheFourCacheRowsFitTheirGroupAndThePage)
+{
+    // The tab as the main window holds it: a tab control of 307 by 230 dialog units.
+    QTabWidget tabs;
+    tabs.setFont(DialogUnits::DialogFont());
+    tabs.resize(DialogUnits(tabs.font()).ToPixels(307, 230));
+    auto* tab = new CTabCPUID(nullptr, PentiumIII());
+    tabs.addTab(tab, QStringLiteral(" CPUID "));
+    tabs.show();
+
+    const QGroupBox* group = nullptr;
+    for (const QGroupBox* box : tab->findChildren<QGroupBox*>())
+        if (box->title() == "Cache")
+            group = box;
+    ASSERT_NE(group, nullptr);
+    std::vector<QRect> cells;
+    for (int id : {1020, 1023, 1026, 1021, 1024, 1027, 1022, 1025, 1028, 1030, 1031, 1032}) {
+        const QRect cell = tab->ValueLabel(id)->geometry();
+        EXPECT_TRUE(group->geometry().contains(cell)) << id;
+        for (const QRect& other : cells)
+            EXPECT_FALSE(cell.intersects(other)) << id;
+        cells.push_back(cell);
+    }
+    EXPECT_LE(group->geometry().bottom(), tab->height());
+}
+
+TEST(TabCPUID, DisplayFamilyAndModelAreTheTooltipsOfFamilyAndModel)
+{
+    struct Case {
+        std::uint32_t signature;
+        const char* family;
+        const char* model;
+    };
+    const Case cases[] = {
+        {0x00b00f21, "Display family 26 (family 15 + extended family 11)",
+         "Display model 2 (model 2 + 16 x extended model 0)"},
+        {0x000906ea, "Display family 6 (family 6 + extended family 0)",
+         "Display model 158 (model 14 + 16 x extended model 9)"},
+        {0x00000543, "Display family 5 (family 5 + extended family 0)",
+         "Display model 4 (model 4 + 16 x extended model 0)"},
+    };
+    for (const Case& c : cases) {
+        ProcessorInfo info;
+        info.signature = c.signature;
+        info.family = static_cast<int>((c.signature >> 8) & 0xf);
+        info.model = static_cast<int>((c.signature >> 4) & 0xf);
+        const CTabCPUID tab(nullptr, info);
+        EXPECT_EQ(tab.ValueLabel(1011)->toolTip(), c.family);
+        EXPECT_EQ(tab.ValueLabel(1012)->toolTip(), c.model);
+    }
 }
 
 TEST(TabCPUID, FeatureFlagsButtonShowsTheDialogModallyUntilItCloses)

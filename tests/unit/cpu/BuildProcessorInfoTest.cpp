@@ -1,5 +1,6 @@
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/CacheTexts.h"
+#include "core/cpu/ProcessorName.h"
 #include "core/log/EventLog.h"
 #include "core/strings/StringIds.h"
 #include "CpuTestSupport.h"
@@ -67,7 +68,8 @@ TEST_F(BuildProcessorInfoTest, FillsEveryFieldFromTheFirstAvailableProcessor)
     EXPECT_TRUE(info.sseUsable);
     EXPECT_FALSE(info.has3DNow);
     EXPECT_EQ(info.cacheTexts, (CacheTexts{"16 KB", "4 ways", "32 Bytes", "16 KB", "4 ways", "32 Bytes", "512 KB",
-                                           "4 ways", "32 Bytes"}));
+                                           "4 ways", "32 Bytes", "Not Available", "Not Available", "Not Available"}));
+    EXPECT_EQ(info.instructionSets, (std::vector<std::string>{"fxsr"}));
     EXPECT_EQ(info.operatingSystem, "Debian GNU/Linux 12 (bookworm) ");
     EXPECT_EQ(info.totalMemory, "256 MB");
 }
@@ -99,7 +101,38 @@ TEST_F(BuildProcessorInfoTest, InvariantTimeStampCounterComesFromTheFirstProcess
     EXPECT_FALSE(Fill("intel-pentium-4.txt").invariantTsc);
 }
 
-TEST_F(BuildProcessorInfoTest, WithoutCacheInformationTheNineCacheTextsStayEmpty)
+TEST_F(BuildProcessorInfoTest, TheCodeReadsTheNamingRecordWhileTheTextsShowEveryDescriptor)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t leaf1Eax;
+        std::uint32_t leaf2Edx;
+        int code;
+        const char* l2Size;
+    };
+    const Case cases[] = {
+        // 0x84 (1 MB, 8 ways) is not a naming row: the naming record has no L2 size, so a Pentium III
+        // stays a Pentium III and is not taken for a Xeon.
+        {"family 6 model 7, 0x84", 0x00000672, 0x0c040884, 110, "1024 KB"},
+        // 0x40 after 0x43 empties the naming record's L2 (a Celeron); the manual reads 0x40 there
+        // as "no L3".
+        {"family 6 model 5, 0x43 then 0x40", 0x00000652, 0x0c084043, 112, "512 KB"},
+        {"family 6 model 6, 0x82", 0x00000665, 0x0c040882, 114, "256 KB"},
+    };
+    for (const Case& c : cases) {
+        CpuidDump dump = test::LoadDump("intel-pentium-ii.txt");
+        const CpuidRegs leaf1 = dump.Get(1);
+        test::SetLeaf(dump, 1, c.leaf1Eax, leaf1.ebx, leaf1.ecx, leaf1.edx);
+        test::SetLeaf(dump, 2, 0x03020101, 0, 0, c.leaf2Edx);
+        machine.processors[0] = dump;
+        const ProcessorInfo info = Fill();
+        EXPECT_EQ(info.processorCode, c.code) << c.what;
+        EXPECT_EQ(info.processorName, ProcessorNameForCode(c.code, info.features)) << c.what;
+        EXPECT_EQ(info.cacheTexts[cache_text::kL2Size], c.l2Size) << c.what;
+    }
+}
+
+TEST_F(BuildProcessorInfoTest, WithoutCacheInformationTheCacheTextsStayEmpty)
 {
     const ProcessorInfo info = Fill("intel-pentium-mmx.txt");
     EXPECT_EQ(info.cacheTexts, CacheTexts{});
@@ -113,8 +146,8 @@ TEST_F(BuildProcessorInfoTest, ACacheQueryThatFailsLeavesTheTextsOfAnAllZeroReco
     test::SetLeaf(dump, 2, 0x03020102, 0, 0, 0x0c040843);  // call count 2
     machine.processors[0] = dump;
     const ProcessorInfo info = Fill();
-    EXPECT_EQ(info.cacheTexts, (CacheTexts{"Not Available", "Fully Associative", "Not Available", "Not Available",
-                                           "Fully Associative", "Not Available", "", "", ""}));
+    EXPECT_EQ(info.cacheTexts, (CacheTexts{"Not Available", "Not Available", "Not Available", "Not Available",
+                                           "Not Available", "Not Available", "", "", "", "", "", ""}));
 }
 
 TEST_F(BuildProcessorInfoTest, AnUnreadableMaskLeavesTheDetectedFieldsAtTheirInitialValues)

@@ -12,8 +12,9 @@ namespace stovix {
 void PrintTo(const CacheInfo& c, std::ostream* out)
 {
     *out << "{unified " << c.l1Unified << ", L2 present " << c.l2Present << ", L1D " << c.l1DataSize << "/"
-         << c.l1DataLine << "/" << c.l1DataWays << ", L1I " << c.l1InstructionSize << "/" << c.l1InstructionLine
-         << "/" << c.l1InstructionWays << ", L2 " << c.l2Size << "/" << c.l2Line << "/" << c.l2Ways << "}";
+         << c.l1DataLine << "/" << c.l1DataWays << ", L1I " << c.l1InstructionSize << "/" << c.l1InstructionLine << "/"
+         << c.l1InstructionWays << ", L2 " << c.l2Size << "/" << c.l2Line << "/" << c.l2Ways << ", L3 present "
+         << c.l3Present << ", L3 " << c.l3Size << "/" << c.l3Line << "/" << c.l3Ways << "}";
 }
 
 namespace {
@@ -38,6 +39,16 @@ CacheInfo Record(bool unified, bool l2Present, Cache data, Cache code, Cache l2)
     info.l2Size = l2.size;
     info.l2Line = l2.line;
     info.l2Ways = l2.ways;
+    return info;
+}
+
+// `info` with its L3 fields present and set to `l3`.
+CacheInfo WithL3(CacheInfo info, Cache l3)
+{
+    info.l3Present = true;
+    info.l3Size = l3.size;
+    info.l3Line = l3.line;
+    info.l3Ways = l3.ways;
     return info;
 }
 
@@ -174,7 +185,7 @@ TEST(GetCacheInfo, CurrentIntelProcessorsFallBackOnLeaf4)
 {
     CacheInfo info;
     ASSERT_TRUE(GetCacheInfo(test::SetOf("intel-core-i7-2600.txt"), 0, info, test::Fixed()));
-    EXPECT_EQ(info, Record(false, true, {32768, 64, 8}, {32768, 64, 8}, {262144, 64, 8}));
+    EXPECT_EQ(info, WithL3(Record(false, true, {32768, 64, 8}, {32768, 64, 8}, {262144, 64, 8}), {8388608, 64, 16}));
 
     // A leaf-2 descriptor the classic table knows keeps the classic result.
     CpuidDump dump = test::LoadDump("intel-core-i7-2600.txt");
@@ -189,7 +200,8 @@ TEST(GetCacheInfo, CurrentAmdProcessorsFallBackOnTheirOwnLeaves)
     // Leaf 2 is empty and there are no topology extensions: 0x80000005 and 0x80000006, with
     // the L2 associativity code 6 read as 8 ways.
     ASSERT_TRUE(GetCacheInfo(test::SetOf("build-machine-amd.txt"), 0, info, test::Fixed()));
-    EXPECT_EQ(info, Record(false, true, {49152, 64, 12}, {32768, 64, 8}, {1048576, 64, 8}));
+    EXPECT_EQ(info, WithL3(Record(false, true, {49152, 64, 12}, {32768, 64, 8}, {1048576, 64, 8}),
+                           {1016 * 512 * 1024, 64, 0}));
 
     // Cache descriptors in 0x8000001D count only where topology extensions are reported.
     CpuidDump dump = test::LoadDump("build-machine-amd.txt");
@@ -203,7 +215,7 @@ TEST(GetCacheInfo, CurrentAmdProcessorsFallBackOnTheirOwnLeaves)
     extended.ecx |= 1u << 22;
     dump.Set(0x80000001, 0, extended);
     ASSERT_TRUE(GetCacheInfo(test::SetOf(dump), 0, info, test::Fixed()));
-    EXPECT_EQ(info, Record(false, true, {32768, 64, 8}, {32768, 64, 8}, {1048576, 64, 8}));
+    EXPECT_EQ(info, WithL3(Record(false, true, {32768, 64, 8}, {32768, 64, 8}, {1048576, 64, 8}), {33554432, 64, 16}));
 }
 
 TEST(DeterministicCaches, UnifiedAndFullyAssociativeDescriptors)
@@ -214,7 +226,7 @@ TEST(DeterministicCaches, UnifiedAndFullyAssociativeDescriptors)
     dump.Set(4, 2, {0, 0, 0, 0});
     CacheInfo info;
     ASSERT_TRUE(DecodeDeterministicCaches(*dump.Table(), vendor::kIntel, info));
-    EXPECT_EQ(info, Record(true, true, {16384, 64, -1}, kNone, {262144, 64, 8}));
+    EXPECT_EQ(info, WithL3(Record(true, true, {16384, 64, -1}, kNone, {262144, 64, 8}), kNone));
     // Another vendor's leaf 4 is not read.
     EXPECT_FALSE(DecodeDeterministicCaches(*dump.Table(), vendor::kCentaur, info));
 }
@@ -222,24 +234,33 @@ TEST(DeterministicCaches, UnifiedAndFullyAssociativeDescriptors)
 TEST(CacheTexts, Rules)
 {
     using namespace cache_text;
-    const CacheTexts split = FormatCacheTexts(Record(false, true, {16384, 32, 4}, {65536, 64, -1}, {131072, 32, 4}));
+    const CacheTexts split = FormatCacheTexts(
+        WithL3(Record(false, true, {16384, 32, 4}, {65536, 64, -1}, {131072, 32, 4}), {8388608, 64, 16}));
     EXPECT_EQ(split, (CacheTexts{"16 KB", "4 ways", "32 Bytes", "64 KB", "Fully Associative", "64 Bytes", "128 KB",
-                                 "4 ways", "32 Bytes"}));
+                                 "4 ways", "32 Bytes", "8192 KB", "16 ways", "64 Bytes"}));
 
-    // Only descriptor 0x40: L1 unified without size, L2 present without size.
+    // Only descriptor 0x40: L1 unified without size, L2 present without size. A cache that is
+    // not there has no associativity either.
     const CacheTexts onlyNoL2 = FormatCacheTexts(Record(true, true, kNone, kNone, kNone));
-    EXPECT_EQ(onlyNoL2, (CacheTexts{"Not Available", "Fully Associative", "Not Available", "", "", "",
-                                    "Not Available", "Fully Associative", "Not Available"}));
+    EXPECT_EQ(onlyNoL2, (CacheTexts{"Not Available", "Not Available", "Not Available", "", "", "", "Not Available",
+                                    "Not Available", "Not Available", "", "", ""}));
 
-    // A failed query leaves the record all zero: L1 data and instruction "Not Available", no L2.
+    // A failed query leaves the record all zero: L1 data and instruction "Not Available", no L2
+    // and no L3.
     const CacheTexts failed = FormatCacheTexts(CacheInfo{});
-    EXPECT_EQ(failed, (CacheTexts{"Not Available", "Fully Associative", "Not Available", "Not Available",
-                                  "Fully Associative", "Not Available", "", "", ""}));
+    EXPECT_EQ(failed, (CacheTexts{"Not Available", "Not Available", "Not Available", "Not Available", "Not Available",
+                                  "Not Available", "", "", "", "", "", ""}));
 
     // Sizes below 1 KB round down to 0 KB but still count as a cache.
     const CacheTexts tiny = FormatCacheTexts(Record(false, false, {512, 16, 1}, kNone, kNone));
     EXPECT_EQ(tiny[kL1DataSize], "0 KB");
     EXPECT_EQ(tiny[kL1DataWays], "1 ways");
+
+    // A cache whose associativity the processor does not give (AMD's code 9: see 0x8000001D).
+    const CacheTexts unknownWays = FormatCacheTexts(WithL3(Record(false, true, kNone, kNone, kNone), {1 << 20, 64, 0}));
+    EXPECT_EQ(unknownWays[kL3Size], "1024 KB");
+    EXPECT_EQ(unknownWays[kL3Ways], "Not Available");
+    EXPECT_EQ(unknownWays[kL3Line], "64 Bytes");
 }
 
 }  // namespace

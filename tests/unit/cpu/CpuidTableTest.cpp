@@ -2,10 +2,15 @@
 #include "core/cpu/DumpReplay.h"
 #include "core/cpu/ProcessorDetection.h"
 #include "CpuTestSupport.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace stovix {
 namespace {
@@ -51,6 +56,63 @@ TEST(CpuidDump, WithoutLeafZeroThereIsNoRecording)
     EXPECT_FALSE(CpuidDump::Parse("").has_value());
     EXPECT_FALSE(CpuidDump::Parse("0x00000001 0x00: eax=0x1 ebx=0x1 ecx=0x2 edx=0x3\n").has_value());
     EXPECT_FALSE(CpuidDump::Load("/nonexistent/dump.txt").has_value());
+}
+
+TEST(CpuidDump, ALineOverTheLimitIsRefusedByItsNumberWhetherParsedOrLoaded)
+{
+    const std::string leaf0 = "0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n";
+    const std::string atLimit = "#" + std::string(CpuidDump::kMaxLineLength - 1, 'x') + "\n";
+    const std::string overLimit = std::string(CpuidDump::kMaxLineLength + 1, '0') + "\n";
+    // One line of words far longer than any buffer, without a line end.
+    const std::string huge(3 * 65536 + 17, ' ');
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* why;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"at the limit", atLimit + leaf0, ""},
+        {"one over, third line", leaf0 + "# note\n" + overLimit, "line 3 is longer than 4096 characters"},
+        {"a line without an end", leaf0 + "0x1 " + huge, "line 2 is longer than 4096 characters"},
+        {"no section", "not a dump\n", "holds no processor's 'cpuid -r' section"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_EQ(CpuidDump::Parse(c.text, 0, &why).has_value(), *c.why == '\0');
+        EXPECT_EQ(why, c.why);
+        const std::filesystem::path file = dir / "dump.txt";
+        std::ofstream(file, std::ios::binary) << c.text;
+        why.clear();
+        EXPECT_EQ(CpuidDump::Load(file, 0, &why).has_value(), *c.why == '\0');
+        EXPECT_EQ(why, c.why);
+    }
+    std::string why;
+    EXPECT_FALSE(CpuidDump::Load(dir / "missing.txt", 0, &why).has_value());
+    EXPECT_EQ(why, "could not be read");
+}
+
+TEST(CpuidDump, OneProcessorMayHaveOnlySoManyLeafLines)
+{
+    // Leaf lines of another processor's section do not count.
+    std::string text = "CPU 1:\n";
+    const auto leafLines = [&text](std::size_t count) {
+        char line[96];
+        for (std::size_t i = 0; i < count; ++i) {
+            std::snprintf(line, sizeof line, "0x%08zx 0x00: eax=0x1 ebx=0x0 ecx=0x0 edx=0x0\n", i);
+            text += line;
+        }
+    };
+    leafLines(CpuidDump::kMaxLeafLines + 1);
+    text += "CPU 0:\n";
+    leafLines(CpuidDump::kMaxLeafLines);
+    std::string why;
+    EXPECT_TRUE(CpuidDump::Parse(text, 0, &why).has_value()) << why;
+    text += "0x00000000 0x01: eax=0x1 ebx=0x0 ecx=0x0 edx=0x0\n";
+    EXPECT_FALSE(CpuidDump::Parse(text, 0, &why).has_value());
+    EXPECT_EQ(why, "line " + std::to_string(2 * CpuidDump::kMaxLeafLines + 4) +
+                       " is leaf line 65537 of one processor, more than 65536");
 }
 
 TEST(CpuidDump, RefusesATableOfImplausiblyManyLeaves)

@@ -3,9 +3,10 @@
 // /sys/devices/system/cpu (else the C library's). A missing source skips its comparison only.
 
 #include "core/cpu/BuildProcessorInfo.h"
-#include "core/cpu/CacheDecoding.h"
+#include "core/cpu/CacheDetails.h"
 #include "core/cpu/CpuidDump.h"
 #include "core/cpu/FeatureBits.h"
+#include "core/cpu/InstructionSets.h"
 #include "core/cpu/ProcessorDetection.h"
 #include "core/cpu/ProcessorName.h"
 #include "core/cpu/ProcessorQueries.h"
@@ -25,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <sched.h>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 #include <vector>
@@ -245,6 +247,15 @@ std::map<std::string, std::string> CpuinfoOf(unsigned processor)
     return fields;
 }
 
+std::set<std::string> KernelFlags(const std::string& line)
+{
+    std::stringstream words(line);
+    std::set<std::string> flags;
+    for (std::string flag; words >> flag;)
+        flags.insert(flag);
+    return flags;
+}
+
 TEST_F(LiveDetection, AgreesWithTheCpuidToolOrProcCpuinfo)
 {
     if (ToolInstalled("cpuid")) {
@@ -273,7 +284,7 @@ TEST_F(LiveDetection, AgreesWithTheCpuidToolOrProcCpuinfo)
         return;
     }
 
-    // The kernel's view: its family and model include the extended fields, and it may hide
+    // The kernel's view: its family and model are the display family and model, and it may hide
     // flags the processor reports, never add them.
     const char* const kEdxFlags[32] = {"fpu", "vme", "de", "pse", "tsc", "msr", "pae", "mce", "cx8", "apic", nullptr,
                                        "sep", "mtrr", "pge", "mca", "cmov", "pat", "pse36", "pn", "clflush", nullptr,
@@ -286,21 +297,37 @@ TEST_F(LiveDetection, AgreesWithTheCpuidToolOrProcCpuinfo)
         const CpuidTable* mine = set.Table(static_cast<unsigned>(k));
         ASSERT_TRUE(mine);
         const std::uint32_t eax = mine->Leaf(1).eax;
-        const ProcessorSignature signature = DecodeSignature(eax);
-        const int family = signature.family + (signature.family == 15 ? static_cast<int>((eax >> 20) & 0xff) : 0);
-        const int model = signature.model + (signature.family >= 6 ? static_cast<int>(((eax >> 16) & 0xf) << 4) : 0);
         EXPECT_EQ(cpuinfo["vendor_id"], mine->VendorBytes());
-        EXPECT_EQ(cpuinfo["cpu family"], std::to_string(family));
-        EXPECT_EQ(cpuinfo["model"], std::to_string(model));
-        EXPECT_EQ(cpuinfo["stepping"], std::to_string(signature.stepping));
-        std::stringstream flags(" " + cpuinfo["flags"] + " ");
-        std::set<std::string> shown;
-        for (std::string flag; flags >> flag;)
-            shown.insert(flag);
+        EXPECT_EQ(cpuinfo["cpu family"], std::to_string(DisplayFamily(eax)));
+        EXPECT_EQ(cpuinfo["model"], std::to_string(DisplayModel(eax)));
+        EXPECT_EQ(cpuinfo["stepping"], std::to_string(DecodeSignature(eax).stepping));
+        const std::set<std::string> shown = KernelFlags(cpuinfo["flags"]);
         for (int bit = 0; bit < 32; ++bit)
             if (kEdxFlags[bit] && shown.contains(kEdxFlags[bit])) {
                 EXPECT_TRUE(mine->Leaf(1).edx & (1u << bit)) << kEdxFlags[bit];
             }
+    }
+}
+
+// Every instruction set the kernel shows, the processor reports to us too. The converse need not
+// hold: the kernel withholds what it does not support or has switched off (and a hypervisor may
+// show it a narrower processor than it shows programs), so a flag it leaves out proves nothing.
+TEST_F(LiveDetection, InstructionSetsTheKernelShowsAreReported)
+{
+    for (std::size_t k = 0; k < processors.size(); ++k) {
+        SCOPED_TRACE("processor " + std::to_string(processors[k]));
+        std::map<std::string, std::string> cpuinfo = CpuinfoOf(processors[k]);
+        if (cpuinfo.empty() || cpuinfo["flags"].empty())
+            GTEST_SKIP() << "/proc/cpuinfo shows no flags here";
+        const std::set<std::string> shown = KernelFlags(cpuinfo["flags"]);
+        const CpuidTable* mine = set.Table(static_cast<unsigned>(k));
+        ASSERT_TRUE(mine);
+        for (const InstructionSetRow& row : InstructionSetRows()) {
+            const std::string kernelName = std::string(row.name) == "sse3" ? "pni" : row.name;
+            if (shown.contains(kernelName)) {
+                EXPECT_TRUE(ReportsInstructionSet(*mine, row)) << row.name;
+            }
+        }
     }
 }
 
@@ -331,7 +358,7 @@ long ParseSize(const std::string& text)
     return value;
 }
 
-// "L1 Data", "L1 Instruction", "L2" from the kernel; empty when it describes nothing.
+// "L1 Data", "L1 Instruction", "L2", "L3" from the kernel; empty when it describes nothing.
 std::map<std::string, SeenCache> KernelCaches(unsigned processor)
 {
     std::map<std::string, SeenCache> caches;
@@ -362,13 +389,14 @@ std::map<std::string, SeenCache> LibraryCaches()
     add("L1 Data", _SC_LEVEL1_DCACHE_SIZE, _SC_LEVEL1_DCACHE_LINESIZE, _SC_LEVEL1_DCACHE_ASSOC);
     add("L1 Instruction", _SC_LEVEL1_ICACHE_SIZE, _SC_LEVEL1_ICACHE_LINESIZE, _SC_LEVEL1_ICACHE_ASSOC);
     add("L2", _SC_LEVEL2_CACHE_SIZE, _SC_LEVEL2_CACHE_LINESIZE, _SC_LEVEL2_CACHE_ASSOC);
+    add("L3", _SC_LEVEL3_CACHE_SIZE, _SC_LEVEL3_CACHE_LINESIZE, _SC_LEVEL3_CACHE_ASSOC);
     return caches;
 }
 
 TEST_F(LiveDetection, CachesAgreeWithTheKernelOrTheCLibrary)
 {
     CacheInfo info;
-    ASSERT_TRUE(GetCacheInfo(set, 0, info));
+    ASSERT_TRUE(GetCacheDetails(set, 0, info));
     std::map<std::string, SeenCache> seen = KernelCaches(processors.at(0));
     const char* source = "/sys/devices/system/cpu";
     if (seen.empty()) {
@@ -383,6 +411,7 @@ TEST_F(LiveDetection, CachesAgreeWithTheKernelOrTheCLibrary)
         {"L1 Data", {info.l1DataSize, info.l1DataLine, info.l1DataWays}},
         {"L1 Instruction", {info.l1InstructionSize, info.l1InstructionLine, info.l1InstructionWays}},
         {"L2", {info.l2Size, info.l2Line, info.l2Ways}},
+        {"L3", {info.l3Size, info.l3Line, info.l3Ways}},
     };
     EXPECT_FALSE(info.l1Unified);
     EXPECT_TRUE(info.l2Present);
