@@ -16,7 +16,8 @@ import json
 import os
 import sys
 
-# The tested modules: their id in "module_results" and their name in "modules".
+# The tested modules: their id in "module_results" and their name in "modules" (results written
+# before module_results existed).
 MODULES = [
     ("complex_matrix", "Complex Matrix"),
     ("calculating_pi", "Calculating Pi"),
@@ -37,8 +38,10 @@ PASSED = {0: "", 4: "passed without a certificate (too short or not smart mode)"
 NOT_PASSED = {
     1: ("failed", "a module reported an error, or a file could not be written"),
     2: ("failed", "bad usage"),
-    3: ("stopped", "stopped before its planned end"),
 }
+# Exit status 3 is a run that did not pass without an error: the results tell which kind.
+STOPPED = ("stopped", "stopped before its planned end")
+NO_WHOLE_PASS = "no whole pass"
 
 
 def read_json(path):
@@ -82,6 +85,19 @@ def exit_status_of(status):
     return None
 
 
+def not_passed(results):
+    """The result and note of a run that ended with exit status 3: stopped before its planned end,
+    or at its end with a module that finished no whole pass."""
+    if get(results, "completed") is True:
+        statuses = get(results, "module_results") or {}
+        short = [name for module_id, name in MODULES if get(statuses, module_id, "status") == "no_whole_pass"]
+        return NO_WHOLE_PASS, "reached its planned end, but %s finished no whole pass" % (
+            ", ".join(short) if short else "a module")
+    if get(results, "completed") is False:
+        return STOPPED
+    return "not passed", "stopped before its planned end, or a module finished no whole pass"
+
+
 def host_row(results_dir, host):
     folder = os.path.join(results_dir, host)
     status = read_json(os.path.join(folder, "run-status.json"))
@@ -105,6 +121,9 @@ def host_row(results_dir, host):
     elif code in NOT_PASSED:
         result, note = NOT_PASSED[code]
         notes.append(note)
+    elif code == 3:
+        result, note = not_passed(results)
+        notes.append(note)
     else:
         result = "failed"
         notes.append("the run ended with exit status %s" % ("unknown" if code is None else code))
@@ -124,10 +143,10 @@ def host_row(results_dir, host):
         ran = get(results, "ran_seconds")
         row["hours"] = number_text(ran / 3600.0, 2) if isinstance(ran, (int, float)) and not isinstance(ran, bool) else ""
         for module_id, name in MODULES:
-            verdict = get(results, "module_results", module_id, "verdict")
-            if verdict is None:
-                verdict = get(results, "modules", name)
-            row[module_id] = text(verdict)
+            if isinstance(get(results, "module_results"), dict):
+                row[module_id] = text(get(results, "module_results", module_id, "status"))
+            else:
+                row[module_id] = text(get(results, "modules", name))
         row["clock_minimum_mhz"] = number_text(get(results, "effective_clock", "minimum_mhz"), 0)
         row["highest_temperature_celsius"] = number_text(get(results, "highest_temperature_celsius"), 1)
     if os.path.isfile(os.path.join(results_dir, certificate)):

@@ -33,7 +33,13 @@ FULL_RESULTS = {
     "highest_temperature_celsius": 71.25,
 }
 
-# Results of today's command line: verdict texts under "modules", no numbers yet.
+# A run that reached its end with two modules short of a whole pass.
+WITHOUT_A_PASS = dict(FULL_RESULTS, module_results=dict(
+    FULL_RESULTS["module_results"],
+    memory={"verdict": "No whole pass", "status": "no_whole_pass", "passes": 0},
+    mmx={"verdict": "No whole pass", "status": "no_whole_pass", "passes": 0}))
+
+# Results of an older command line: verdict texts under "modules", no numbers yet.
 OLDER_RESULTS = {
     "cpu": "Intel(R) Core(TM) i5",
     "modules": {"Complex Matrix": "Passed", "Memory": "Error occured in module"},
@@ -78,7 +84,11 @@ class FleetSummaryTest(unittest.TestCase):
             ("short", {"exit_status": 4, "error": ""}, FULL_RESULTS, "passed", "without a certificate"),
             ("status as text", {"exit_status": "0", "error": ""}, FULL_RESULTS, "passed", ""),
             ("module error", {"exit_status": 1, "error": ""}, FULL_RESULTS, "failed", "module reported an error"),
-            ("stopped", {"exit_status": 3, "error": ""}, FULL_RESULTS, "stopped", "before its planned end"),
+            ("stopped", {"exit_status": 3, "error": ""}, dict(FULL_RESULTS, completed=False), "stopped",
+             "before its planned end"),
+            ("no whole pass", {"exit_status": 3, "error": ""}, WITHOUT_A_PASS, "no whole pass",
+             "reached its planned end, but Memory, MMX finished no whole pass"),
+            ("status 3 without results", {"exit_status": 3, "error": ""}, None, "not passed", "no results"),
             ("killed", {"exit_status": 137, "error": ""}, None, "failed", "exit status 137"),
             ("task error", {"exit_status": "", "error": "Install the package: no space"}, None, "failed",
              "Install the package: no space"),
@@ -118,7 +128,7 @@ class FleetSummaryTest(unittest.TestCase):
                    "effective_clock": None, "highest_temperature_celsius": True})
         _, rows = self.summary(["new", "old", "odd"])
         self.assertEqual(rows["new"]["hours"], "6.01")
-        self.assertEqual(rows["new"]["complex_matrix"], "Passed")
+        self.assertEqual(rows["new"]["complex_matrix"], "passed")
         self.assertEqual(rows["new"]["clock_minimum_mhz"], "3413")
         self.assertEqual(rows["new"]["highest_temperature_celsius"], "71.2")
         self.assertEqual(rows["old"]["processor"], "Intel(R) Core(TM) i5")
@@ -129,6 +139,13 @@ class FleetSummaryTest(unittest.TestCase):
             self.assertEqual(rows["odd"][column], "", column)
         self.assertEqual(rows["odd"]["processor"], "")
         self.assertEqual(rows["odd"]["memory"], "")
+
+    def test_module_columns_show_the_status_never_a_passed_text_without_a_pass(self):
+        self.host("short", {"exit_status": 3, "error": ""}, WITHOUT_A_PASS)
+        _, rows = self.summary(["short"])
+        self.assertEqual(rows["short"]["memory"], "no_whole_pass")
+        self.assertEqual(rows["short"]["mmx"], "no_whole_pass")
+        self.assertEqual(rows["short"]["prime_test"], "passed")
 
     def test_markdown_cells_keep_their_table_shape(self):
         self.host("x", {"exit_status": "", "error": "a | b\nc"}, None)
