@@ -2,6 +2,7 @@
 // from a terminal or a script, without a display.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "core/settings/Version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
         return Finish("--help", kExitDone);
     }
     if (words[0] == "--version") {
-        std::printf("stovix-cli %s\n", STOVIX_VERSION);
+        std::printf("stovix-cli %s\n", version::kNumber);
         return Finish("--version", kExitDone);
     }
     const auto command = commands.find(words[0]);

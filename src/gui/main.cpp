@@ -1,3 +1,4 @@
+#include "core/settings/Version.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/app/StovixApp.h"
 
@@ -10,7 +11,7 @@ int main(int argc, char* argv[])
 {
     // Answered before Qt starts, so it needs no display.
     if (argc == 2 && std::string_view(argv[1]) == "--version") {
-        std::printf("stovix %s\n", STOVIX_VERSION);
+        std::printf("stovix %s\n", stovix::version::kNumber);
         return 0;
     }
     QApplication application(argc, argv);

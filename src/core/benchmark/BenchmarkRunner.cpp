@@ -1,7 +1,7 @@
 #include "core/benchmark/BenchmarkRunner.h"
 
 #include "core/cpu/ProcessorInfo.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"

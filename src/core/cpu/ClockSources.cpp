@@ -1,6 +1,6 @@
 #include "core/cpu/ClockSources.h"
 
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "platform/PerformanceCounter.h"
 
 namespace stovix {

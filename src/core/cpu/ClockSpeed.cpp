@@ -1,7 +1,7 @@
 #include "core/cpu/ClockSpeed.h"
 
 #include "core/cpu/TscStopwatch.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "platform/FaultGuard.h"
 #include "platform/Priority.h"
 

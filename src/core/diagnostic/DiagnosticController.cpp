@@ -7,7 +7,7 @@
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleSlot.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"

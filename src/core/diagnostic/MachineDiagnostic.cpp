@@ -1,7 +1,7 @@
 #include "core/diagnostic/MachineDiagnostic.h"
 
 #include "core/diagnostic/ClockMeter.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "core/thermal/ThermalSampler.h"
 
 namespace stovix {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/settings/Version.h"
 
 #include <array>
 #include <cstdint>
@@ -43,7 +44,7 @@ std::optional<DiagnosticMode> DiagnosticModeNamed(std::string_view name);
 // normal exit writes it back whole. Used on the user-interface thread only.
 struct AppSettings {
     static constexpr const char* kSubKey = "Software\\Nordvale\\Stovix Pro Lite";
-    static constexpr const char* kProgramName = "Stovix Pro 3.3 (Lite Edition)";
+    static constexpr const char* kProgramName = version::kProgramName;
     static constexpr std::int32_t kVersionCode = -322;
     // Values a save writes: 5 strings, 8 numbers, 10 booleans and 6 for each module slot.
     static constexpr int kStoredValueCount = 5 + 8 + 10 + ModuleSettings::kValueCount * kModuleSlotCount;

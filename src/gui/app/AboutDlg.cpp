@@ -1,5 +1,6 @@
 #include "gui/app/AboutDlg.h"
 
+#include "core/settings/Version.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/kit/DialogUnits.h"
 
@@ -19,7 +20,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     units.Place(icon, 11, 17, 20, 20);
 
-    auto* name = new QLabel(QStringLiteral("Stovix Pro 3.3"), this);
+    auto* name = new QLabel(QString::fromLatin1(version::kProductName), this);
     units.Place(name, 40, 20, 119, 8);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -4,7 +4,7 @@
 
 namespace stovix {
 
-// The About box: the program icon, "Stovix Pro 3.3" and OK.
+// The About box: the program icon, the product name with its version and OK.
 class CAboutDlg : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "gui/app/SplashDlg.h"
 
+#include "core/settings/Version.h"
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
 
@@ -33,7 +34,7 @@ CSplashDlg::CSplashDlg(QWidget* parent)
     QPalette palette = m_version->palette();
     palette.setColor(QPalette::WindowText, QColor(200, 214, 226));
     m_version->setPalette(palette);
-    m_version->setText(QStringLiteral("Stovix Pro 3.3 (Lite Edition)"));
+    m_version->setText(QString::fromLatin1(version::kProgramName));
 }
 
 CSplashDlg::~CSplashDlg()

@@ -30,7 +30,7 @@ CStovixDlg::CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* pare
       m_logDlg(logDlg),
       m_tabs(new CMyTabCtrl(this))
 {
-    setWindowTitle(QStringLiteral("Stovix Pro 3.3 (Lite Edition)"));
+    setWindowTitle(QString::fromLatin1(version::kProgramName));
     setWindowIcon(ProgramIcon());
     setFont(DialogUnits::DialogFont());
     const DialogUnits units(font());

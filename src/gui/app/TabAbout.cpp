@@ -1,5 +1,6 @@
 #include "gui/app/TabAbout.h"
 
+#include "core/settings/Version.h"
 #include "gui/app/Assets.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/kit/ButtonST.h"
@@ -13,8 +14,6 @@
 namespace stovix {
 namespace {
 
-// The version of everything built from this source tree.
-constexpr const char* kProgramVersion = "3.3.0";
 
 constexpr int kDots = 108;
 
@@ -27,7 +26,7 @@ QIcon Icon(const char* file)
 
 std::vector<CTabAbout::Component> CTabAbout::Components()
 {
-    const QString program = QString::fromLatin1(kProgramVersion);
+    const QString program = QString::fromLatin1(version::kRelease);
     return {
         {QStringLiteral("Stovix Pro (Lite Edition)"), program},
         {QStringLiteral("Diagnostic engine"), program},
@@ -48,7 +47,7 @@ CTabAbout::CTabAbout(QWidget* parent) : QWidget(parent)
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     units.Place(icon, 10, 8, 20, 20);
 
-    auto* title = new CLabel(QStringLiteral("Stovix Pro 3.3 (Lite Edition)"), this);
+    auto* title = new CLabel(QString::fromLatin1(version::kProgramName), this);
     SetControlId(title, 1006);
     title->SetFontBold(true);
     units.Place(title, 38, 13, 200, 10);

@@ -1,5 +1,6 @@
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 
+#include "core/settings/Version.h"
 #include "core/log/EventLog.h"
 #include "core/report/RunChart.h"
 #include "core/strings/StringIds.h"
@@ -62,7 +63,7 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     const int chart = m_results.chart.empty() ? 0 : ChartRows(units) + 3;
     setFixedSize(units.ToPixels(208, 235 + extra + chart));
 
-    auto* group = new QGroupBox(QStringLiteral("Stovix Pro 3.3 Lite Edition"), this);
+    auto* group = new QGroupBox(QString::fromLatin1(version::kEditionTitle), this);
     units.Place(group, 4, 3, 200, 203);
 
     auto addRow = [&](int y, const char* caption, int id, const std::string& value, bool grey, int width = 115) {

@@ -1,6 +1,6 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/cpu/ProcessorInfo.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
 #include "gui/app/ProcessContext.h"

@@ -1,6 +1,6 @@
 #include "CpuTestSupport.h"
 #include "core/cpu/ClockSpeed.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "platform/Priority.h"
 #include "support/Rendezvous.h"
 

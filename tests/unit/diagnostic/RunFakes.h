@@ -2,7 +2,7 @@
 
 #include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/DiagnosticView.h"
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
 #include "core/thermal/ThermalSampler.h"
 #include "platform/Priority.h"

@@ -1,4 +1,4 @@
-#include "core/diagnostic/PriorityControl.h"
+#include "platform/PriorityControl.h"
 
 #include "platform/Priority.h"
 

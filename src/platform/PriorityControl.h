@@ -14,7 +14,7 @@ public:
     virtual bool SetCurrentThreadPriority(int priority) = 0;
 };
 
-// The system's priorities (platform/Priority).
+// The system's priorities (Priority.h).
 PriorityControl& SystemPriorities();
 
 }  // namespace stovix
