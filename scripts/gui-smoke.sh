@@ -25,6 +25,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 1' TERM INT  # a time limit ending the script still clears up
 
 say() { printf '%s %s\n' "$(date +%T)" "$*" | tee -a "$log"; }
 fail() { say "FAILED: $*"; shot failure; exit 1; }

@@ -55,7 +55,6 @@ CStovixDlg::CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* pare
     units.Place(help, 207, 236, 50, 14);
     connect(help, &QPushButton::clicked, this, &CStovixDlg::OnHelp);
 
-    // Not the default button: Enter in a field of a page must never end the program.
     auto* exit = new QPushButton(QStringLiteral("E&xit"), this);
     SetControlId(exit, 1);
     units.Place(exit, 260, 236, 50, 14);

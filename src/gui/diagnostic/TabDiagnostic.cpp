@@ -246,7 +246,8 @@ void CTabDiagnostic::ShowMessage(const std::string& text)
 void CTabDiagnostic::ShowResults()
 {
     // Kept as shown, so the Results button shows the same until the next run.
-    m_lastResults = DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu);
+    m_lastResults = std::make_unique<DiagnosticReport>(
+        DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu));
     m_lastSamples = m_samples.Text(m_context.run.Series, m_context.run.StartTime);
     ShowResultsDialog();
 }
@@ -274,7 +275,7 @@ void CTabDiagnostic::RunStateChanged()
         m_lastSamples.clear();
         m_results->setEnabled(false);
     } else {
-        m_results->setEnabled(m_lastResults.has_value());
+        m_results->setEnabled(m_lastResults != nullptr);
     }
     emit m_context.events.RunStateChanged();
 }

@@ -3,7 +3,6 @@
 #include "core/diagnostic/DiagnosticView.h"
 #include "core/diagnostic/ModuleProgress.h"
 #include "core/diagnostic/ModuleSlot.h"
-#include "core/report/DiagnosticReport.h"
 #include "core/report/RunCsvRecord.h"
 #include "gui/app/AppContext.h"
 #include "gui/diagnostic/TimerScheduler.h"
@@ -12,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -23,6 +21,7 @@ namespace stovix {
 class CHistogramCtrl;
 class CLabel;
 class CMessage;
+struct DiagnosticReport;
 class DiagnosticController;
 class MachineDiagnostic;
 
@@ -102,7 +101,7 @@ private:
 
     // The samples of the run under way or the last one, and what its results dialog showed.
     RunCsvRecord m_samples;
-    std::optional<DiagnosticReport> m_lastResults;
+    std::unique_ptr<DiagnosticReport> m_lastResults;
     std::string m_lastSamples;
 
     CTimerScheduler m_scheduler;
