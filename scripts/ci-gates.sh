@@ -3,6 +3,8 @@
 #   asan  the unit and command-line tests under the address and undefined-behaviour sanitizers
 #   tsan  the unit tests, a short burn-in diagnose and a bench under the thread sanitizer
 #   fuzz  one minute of every fuzz target (installs clang first)
+#   smoke the window used with the keyboard on a virtual screen (scripts/gui-smoke.sh; installs
+#         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,9 +62,16 @@ fuzz() {
   one cpuid_dump_fuzz fuzz/cpuid_dump.dict "$root/tests/data/cpuid"
 }
 
+smoke() {
+  scripts/install-deps.sh smoke
+  [[ -x build/stovix ]] || ./build.sh build
+  # Two minutes at most, whatever the window does.
+  timeout 120 scripts/gui-smoke.sh build build/gui-smoke
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke ..." >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Stovix.
 # Does nothing when every package is already there.
-# Usage: install-deps.sh [fuzz]
+# Usage: install-deps.sh [fuzz|smoke]
 set -euo pipefail
 
 packages=(
@@ -15,10 +15,13 @@ packages=(
   poppler-utils
 )
 
-# `install-deps.sh fuzz` adds clang and libFuzzer, for the fuzz targets that CI runs.
-if [[ "${1:-}" == fuzz ]]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+# `install-deps.sh fuzz` adds clang and libFuzzer, for the fuzz targets that CI runs;
+# `install-deps.sh smoke` a virtual screen, a window manager, synthetic input and screenshots, for
+# the window's smoke test (scripts/gui-smoke.sh).
+case "${1:-}" in
+  fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  smoke) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,7 @@
 #include "core/settings/Version.h"
+#include "gui/app/DisplayCheck.h"
 #include "gui/app/ProgramIcon.h"
+#include "gui/app/QuitSignals.h"
 #include "gui/app/StovixApp.h"
 
 #include <QApplication>
@@ -14,7 +16,9 @@ int main(int argc, char* argv[])
         std::printf("stovix %s\n", stovix::version::kNumber);
         return 0;
     }
-    QApplication application(argc, argv);
+    // From the first moment on, logout, shutdown and Ctrl-C end the program as Exit does.
+    stovix::CQuitSignals::CatchEarly();
+    const auto application = stovix::DisplayCheck::MakeApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Stovix"));
     QApplication::setOrganizationName(QStringLiteral("Nordvale"));
     QApplication::setWindowIcon(stovix::ProgramIcon());

@@ -24,4 +24,29 @@ PriorityControl& SystemPriorities()
     return system;
 }
 
+std::string PriorityClassName(int priorityClass)
+{
+    switch (priorityClass) {
+    case priority::kIdleClass: return "Idle";
+    case priority::kNormalClass: return "Normal";
+    case priority::kHighClass: return "High";
+    case priority::kRealtimeClass: return "Real-time";
+    default: return std::to_string(priorityClass);
+    }
+}
+
+std::string ThreadPriorityName(int value)
+{
+    switch (value) {
+    case priority::kThreadIdle: return "Idle";
+    case priority::kThreadLowest: return "Lowest";
+    case priority::kThreadBelowNormal: return "Below normal";
+    case priority::kThreadNormal: return "Normal";
+    case priority::kThreadAboveNormal: return "Above normal";
+    case priority::kThreadHighest: return "Highest";
+    case priority::kThreadTimeCritical: return "Time-critical";
+    default: return std::to_string(value);
+    }
+}
+
 }  // namespace stovix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace stovix {
 
 // Process priority class and thread priority (Windows values, platform/Priority.h) as a run
@@ -16,5 +18,11 @@ public:
 
 // The system's priorities (Priority.h).
 PriorityControl& SystemPriorities();
+
+// The names the log gives a priority class ("Idle", "Normal", "High", "Real-time") and a thread
+// priority ("Idle", "Lowest", "Below normal", "Normal", "Above normal", "Highest",
+// "Time-critical"); any other value by its number.
+std::string PriorityClassName(int priorityClass);
+std::string ThreadPriorityName(int priority);
 
 }  // namespace stovix

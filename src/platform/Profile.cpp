@@ -1,12 +1,12 @@
 #include "platform/Profile.h"
 
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
+#include <csignal>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
 
 namespace stovix {
@@ -73,23 +73,22 @@ std::optional<std::string> EntryOf(const std::string& line, std::string* value =
     return Trimmed(text.substr(0, equals));
 }
 
-// Writes and flushes the file to the disk, so the rename that follows never exposes an empty one.
-bool WriteWhole(const std::filesystem::path& file, const std::string& text)
+// Earlier versions wrote "<file>.<pid>.tmp" beside the profile and left it behind when killed.
+// Those whose process is gone are removed.
+void RemoveOldTemporaries(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR)
+    const std::string prefix = file.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(".tmp"))
             continue;
-        if (n <= 0)
-            break;
-        written += static_cast<std::size_t>(n);
+        const std::string pid = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid.size() > 9)
+            continue;
+        if (::kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH)
+            std::filesystem::remove(entry.path(), error);
     }
-    const bool ok = written == text.size() && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
 }  // namespace
@@ -158,20 +157,8 @@ bool CProfile::WriteString(const std::string& section, const std::string& entry,
     for (const std::string& line : lines)
         text << line << '\n';
 
-    const std::filesystem::path temp =
-        m_file.parent_path() / (m_file.filename().string() + "." + std::to_string(getpid()) + ".tmp");
-    if (!WriteWhole(temp, text.str())) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temp, m_file, error);
-    if (error) {
-        std::filesystem::remove(temp, error);
-        return false;
-    }
-    return true;
+    RemoveOldTemporaries(m_file);
+    return ReplaceFileContent(m_file, text.str()) == 0;
 }
 
 }  // namespace stovix

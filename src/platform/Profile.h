@@ -23,9 +23,9 @@ public:
     // missing.
     std::optional<std::string> GetString(const std::string& section, const std::string& entry) const;
 
-    // Sets the entry, adding it (and the section) when missing. The file is written whole to a
-    // temporary file beside it and renamed over it, so a failure never leaves half a profile.
-    // False when the file could not be written; the old file is then untouched.
+    // Sets the entry, adding it (and the section) when missing. The file is saved whole as the
+    // settings store is (ReplaceFileContent: through links, keeping its permissions, never half
+    // written). False when it could not be written; the old file is then untouched.
     bool WriteString(const std::string& section, const std::string& entry, const std::string& value);
 
 private:

@@ -48,6 +48,11 @@ std::string BenchmarkProcessorLine(int processor)
     return "Benchmark thread held on processor " + std::to_string(processor);
 }
 
+std::string PriorityRefusedLine(const std::string& what, const std::string& kept, const std::string& refused)
+{
+    return what + " priority stays " + kept + ": the system refused " + refused;
+}
+
 std::chrono::nanoseconds RestAfterRunning(std::chrono::nanoseconds running)
 {
     if (running < kRunBeforeRest)
@@ -106,11 +111,18 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
     const int savedClass = priorities.GetProcessPriorityClass();
     const int savedThread = priorities.GetCurrentThreadPriority();
 
-    // Refusals are silent: the run goes on at whatever the system granted.
-    priorities.SetProcessPriorityClass(priority::kRealtimeClass);
-    m_system.log(ids::kProcessPriorityRealtime);
-    priorities.SetCurrentThreadPriority(priority::kThreadTimeCritical);
-    m_system.log(ids::kThreadPriorityRealtime);
+    // A refusal shows no box: the run goes on at whatever the system granted, and the log says
+    // what that is.
+    if (priorities.SetProcessPriorityClass(priority::kRealtimeClass))
+        m_system.log(ids::kProcessPriorityRealtime);
+    else
+        m_system.logText(PriorityRefusedLine("Process", PriorityClassName(priorities.GetProcessPriorityClass()),
+                                             PriorityClassName(priority::kRealtimeClass)));
+    if (priorities.SetCurrentThreadPriority(priority::kThreadTimeCritical))
+        m_system.log(ids::kThreadPriorityRealtime);
+    else
+        m_system.logText(PriorityRefusedLine("Thread", ThreadPriorityName(priorities.GetCurrentThreadPriority()),
+                                             ThreadPriorityName(priority::kThreadTimeCritical)));
 
     for (const BenchKernel* kernel : KernelsToRun(choice)) {
         if (StopRequested())

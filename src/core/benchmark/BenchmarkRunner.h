@@ -97,13 +97,17 @@ struct BenchmarkObserver {
 // The log line that names the processor a run holds its thread on (-1: none).
 std::string BenchmarkProcessorLine(int processor);
 
+// The log line in place of "Set process priority to Real-time.." (or the thread's) when the
+// system refused the raise, e.g. "Process priority stays Normal: the system refused Real-time".
+std::string PriorityRefusedLine(const std::string& what, const std::string& kept, const std::string& refused);
+
 // One benchmark run on the calling thread: holds the thread on one processor (logged), checks
 // whether the machine is busy (logged when it is), raises the process to the real-time class and
-// the thread to time-critical, runs every kernel of the chosen sets in order with a log line each,
-// reports each figure as it arrives, then restores the thread priority, after it the process class
-// and last the processors the thread may use. Each kernel's loop runs once to warm up and then
-// `repeats` times; its figure is the best repeat. Refused priority or processor changes are
-// silent; the restore steps run regardless.
+// the thread to time-critical (logged as done, or what stays when the system refuses), runs every
+// kernel of the chosen sets in order with a log line each, reports each figure as it arrives, then
+// restores the thread priority, after it the process class and last the processors the thread
+// may use. Each kernel's loop runs once to warm up and then `repeats` times; its figure is the
+// best repeat. Refused changes show no box; the restore steps run regardless.
 class BenchmarkRunner {
 public:
     // The rest before a run's first kernel (see BenchmarkRest).

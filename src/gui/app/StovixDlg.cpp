@@ -14,11 +14,17 @@
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace stovix {
@@ -51,11 +57,15 @@ CStovixDlg::CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* pare
 
     auto* exit = new QPushButton(QStringLiteral("E&xit"), this);
     SetControlId(exit, 1);
-    exit->setDefault(true);
     units.Place(exit, 260, 236, 50, 14);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
 
     m_tabs->CreatePages(m_context);
+    // No button of this window is a default one, not even for a while: a dialog makes the first
+    // button that ever had the focus its default for good, and Enter anywhere would press it.
+    // Enter presses the button that has the focus (keyPressEvent).
+    for (QPushButton* button : findChildren<QPushButton*>())
+        button->setAutoDefault(false);
     // The splash stays two more seconds; the window's loop runs meanwhile.
     QTimer::singleShot(kSplashDelayMs, Qt::PreciseTimer, this, &CStovixDlg::EndSplash);
 }
@@ -156,6 +166,34 @@ void CStovixDlg::done(int result)
         diagnostic->EndForClose();
     QDialog::done(result);
     m_closing = false;
+}
+
+void CStovixDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Enter or Escape in a field of a page (the hours, an e-mail address) is no request to end the
+    // program, nor to press a button.
+    QWidget* focus = QApplication::focusWidget();
+    const int key = event->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if ((enter || key == Qt::Key_Escape) && IsTextField(focus)) {
+        event->accept();
+        return;
+    }
+    if (enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focus); button && button->isEnabled() && isAncestorOf(button))
+            button->animateClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CStovixDlg::IsTextField(const QWidget* widget)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
 void CStovixDlg::showEvent(QShowEvent* event)

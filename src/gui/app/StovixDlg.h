@@ -14,8 +14,9 @@ class CLogDlg;
 class CMyTabCtrl;
 class CSplashDlg;
 
-// The main window: the seven tabs, "&Log", "&Help" and "E&xit". Closing it ends the program.
-// It hands `context` to every tab.
+// The main window: the seven tabs, "&Log", "&Help" and "E&xit". Closing it ends the program:
+// Exit, the close box, or Escape anywhere but in a text field. It has no default button: Enter
+// presses the button that has the focus and nothing else. It hands `context` to every tab.
 class CStovixDlg : public QDialog {
     Q_OBJECT
 public:
@@ -44,6 +45,9 @@ public:
     // A diagnostic run is being prepared or under way.
     bool RunActive();
 
+    // Where Enter and Escape are the field's own keys: they never end the program there.
+    static bool IsTextField(const QWidget* widget);
+
 public slots:
     void OnLog();
     void OnHelp();
@@ -55,6 +59,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:

@@ -149,10 +149,7 @@ void CTabBenchmark::OnBenchmark()
         QMetaObject::invokeMethod(
             this,
             [this, conditions] {
-                if (conditions.processor >= 0)
-                    m_processor = conditions.processor;
-                else
-                    m_processor.reset();
+                m_conditions = conditions;
                 ShowConditions(conditions);
             },
             Qt::QueuedConnection);
@@ -206,7 +203,7 @@ Report CTabBenchmark::BuildReport(std::time_t when) const
     BenchmarkFieldTexts texts;
     for (std::size_t i = 0; i < texts.size(); ++i)
         texts[i] = m_fields[i]->text().toStdString();
-    return BuildBenchmarkReport(texts, BenchmarkDateLine(when), m_processor);
+    return BuildBenchmarkReport(texts, BenchmarkDateLine(when), m_conditions ? &*m_conditions : nullptr);
 }
 
 void CTabBenchmark::PrintReport(CPrinter& printer) const

@@ -78,7 +78,7 @@ private:
     QPushButton* m_benchmark = nullptr;
     QLabel* m_noteIcon = nullptr;
     QLabel* m_note = nullptr;
-    std::optional<int> m_processor;  // the last benchmark's, for the report
+    std::optional<BenchmarkConditions> m_conditions;  // the last benchmark's, for the report
 
     BenchmarkSystem m_system;
     std::unique_ptr<BenchmarkRunner> m_runner;  // set while a benchmark runs

@@ -12,6 +12,7 @@
 #include "gui/kit/FileDialog.h"
 #include "gui/kit/Label.h"
 #include "gui/kit/MessageBox.h"
+#include "gui/kit/ThemeColors.h"
 #include "gui/print/Printer.h"
 #include "gui/print/ReportPrint.h"
 
@@ -71,7 +72,7 @@ CCertificationDialog::CCertificationDialog(const AppContext& context, QWidget* p
     bold.setBold(true);
     m_notice->setFont(bold);
     QPalette red = m_notice->palette();
-    red.setColor(QPalette::WindowText, QColor(192, 0, 0));
+    red.setColor(QPalette::WindowText, theme::Text(QColor(192, 0, 0), red.color(QPalette::Window), red));
     m_notice->setPalette(red);
     m_notice->hide();
     units.Place(m_notice, 7, 180, 286, 20);

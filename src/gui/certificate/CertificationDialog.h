@@ -40,6 +40,8 @@ public:
     const CCertData& Certificate() const { return m_certificate; }
     bool Expired() const { return m_expired; }
     QString ExpiredNotice() const;
+    // Where the notice stands, in red (chosen against the palette).
+    QLabel* NoticeLabel() const { return m_notice; }
 
     // Prints the shown certificate as one job of `printer`.
     void Print(CPrinter& printer) const;

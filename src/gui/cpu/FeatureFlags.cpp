@@ -9,6 +9,7 @@
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
+#include "gui/kit/ThemeColors.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -83,12 +84,7 @@ CFeatureFlags::CFeatureFlags(QWidget* parent, FeatureSource source) : QDialog(pa
     m_list->setIconSize(QSize(kImageSize, kImageSize));
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    QPalette colours = m_list->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        colours.setColor(group, QPalette::Base, kListBackground);
-        colours.setColor(group, QPalette::Text, kListText);
-    }
-    m_list->setPalette(colours);
+    theme::SetListColours(m_list, kListBackground, kListText);
 
     auto* box = new QGroupBox(QStringLiteral("Code execution:"), this);
     units.Place(box, 7, 147, 182, 73);

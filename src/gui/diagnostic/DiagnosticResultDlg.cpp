@@ -6,10 +6,11 @@
 #include "core/strings/StringIds.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/diagnostic/ModuleRows.h"
-#include "gui/print/ReportPrint.h"
+#include "gui/diagnostic/RunChartDlg.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -129,6 +130,14 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     units.Place(icon, 7, 211 + extra + chart, 21, 20);
 
+    if (chart > 0) {
+        auto* enlarge = new QPushButton(QStringLiteral("C&hart..."), this);
+        SetControlId(enlarge, kChartButtonId);
+        enlarge->setAutoDefault(false);
+        units.Place(enlarge, 43, 214 + extra + chart, 50, 14);
+        connect(enlarge, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnChart);
+    }
+
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     SetControlId(print, kPrintId);
     print->setAutoDefault(false);
@@ -156,6 +165,12 @@ void CDiagnosticResultDlg::PrintReport(CPrinter& printer) const
 {
     stovix::PrintReport(printer, m_results.ToReport(FormatPrintDate(OleDateTime::Now())));
     LogComment(ids::kPrintingDone);
+}
+
+void CDiagnosticResultDlg::OnChart()
+{
+    CRunChartDlg enlarged(m_results.chart, m_samples, m_results.startedAtIso, this);
+    enlarged.exec();
 }
 
 void CDiagnosticResultDlg::OnPrint()

@@ -27,11 +27,16 @@ public:
     static constexpr int kInvariantTscId = 1406;
     // The chart of the whole run, under every field (a QSvgWidget); absent before the first tick.
     static constexpr int kChartId = 1407;
+    // Opens the chart enlarged, where it and the run's samples can be saved (with the chart only).
+    static constexpr int kChartButtonId = 1408;
 
     // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
     explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);
 
     const DiagnosticReport& Results() const { return m_results; }
+    // The run's samples as CSV (RunCsvRecord), for the enlarged chart to save beside it.
+    void SetSamples(std::string csv) { m_samples = std::move(csv); }
+    const std::string& Samples() const { return m_samples; }
     CLabel* ValueField(int id) const;
 
     // The print dialog as Print shows it.
@@ -41,9 +46,11 @@ public:
 
 public slots:
     void OnPrint();
+    void OnChart();
 
 private:
     DiagnosticReport m_results;
+    std::string m_samples;
 };
 
 }  // namespace stovix

@@ -89,6 +89,13 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
     units.Place(m_runStop, 234, 15, 56, 18);
     connect(m_runStop, &QPushButton::clicked, this, &CTabDiagnostic::OnRunStop);
 
+    m_results = new QPushButton(QStringLiteral("R&esults..."), this);
+    SetControlId(m_results, kResultsId);
+    units.Place(m_results, 234, 112, 56, 11);
+    m_results->setEnabled(false);
+    m_results->setToolTip(QStringLiteral("The results of the last run, until the next one starts"));
+    connect(m_results, &QPushButton::clicked, this, &CTabDiagnostic::OnResults);
+
     text("100% ->", 7, 136, 26, 8);
     text("50%   ->", 7, 169, 26, 8);
     text("0%     ->", 7, 202, 26, 8);
@@ -109,7 +116,7 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
     m_graph->SetPeriod(0);
     m_graph->show();
 
-    m_runStop->setText(QStringLiteral("Run"));
+    m_runStop->setText(QStringLiteral("&Run"));
     for (CLabel* field : m_times) {
         field->SetValueLook();
         field->setText(QStringLiteral("N/A"));
@@ -119,12 +126,14 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
 
     m_wait = new CMessage(this);
 
-    m_diagnostic = std::make_unique<MachineDiagnostic>(DiagnosticFrontEnd{.settings = &m_context.settings,
-                                                                          .state = &m_context.run,
-                                                                          .log = &m_context.log,
-                                                                          .view = this,
-                                                                          .progress = this,
-                                                                          .scheduler = &m_scheduler});
+    m_diagnostic = std::make_unique<MachineDiagnostic>(DiagnosticFrontEnd{
+        .settings = &m_context.settings,
+        .state = &m_context.run,
+        .log = &m_context.log,
+        .view = this,
+        .progress = this,
+        .scheduler = &m_scheduler,
+        .onSample = [this](const RunSample& sample) { m_samples.Add(sample, m_context.run.StartTime); }});
 
     connect(&m_context.events, &AppEvents::SettingsChanged, this, &CTabDiagnostic::RefreshRows);
     RefreshRows();
@@ -172,7 +181,8 @@ void CTabDiagnostic::RefreshRows()
 
 void CTabDiagnostic::SetRunButtonText(const std::string& text)
 {
-    m_runStop->setText(QString::fromStdString(text));
+    // "&Run" and "&Stop": Alt+R and Alt+S press it.
+    m_runStop->setText(QLatin1Char('&') + QString::fromStdString(text));
 }
 
 void CTabDiagnostic::SetBarPos(int slot, int pos)
@@ -218,12 +228,38 @@ void CTabDiagnostic::ShowMessage(const std::string& text)
 
 void CTabDiagnostic::ShowResults()
 {
-    CDiagnosticResultDlg dialog(DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu), window());
+    // Kept as shown, so the Results button shows the same until the next run.
+    m_lastResults = std::make_unique<DiagnosticReport>(
+        DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu));
+    m_lastSamples = m_samples.Text(m_context.run.Series, m_context.run.StartTime);
+    ShowResultsDialog();
+}
+
+void CTabDiagnostic::OnResults()
+{
+    if (m_lastResults && !m_context.run.Running)
+        ShowResultsDialog();
+}
+
+void CTabDiagnostic::ShowResultsDialog()
+{
+    m_results->setEnabled(!m_context.run.Running);
+    CDiagnosticResultDlg dialog(*m_lastResults, window());
+    dialog.SetSamples(m_lastSamples);
     dialog.exec();
 }
 
 void CTabDiagnostic::RunStateChanged()
 {
+    if (m_context.run.Running) {
+        // A new run: the last one's results and samples are gone.
+        m_samples.Clear();
+        m_lastResults.reset();
+        m_lastSamples.clear();
+        m_results->setEnabled(false);
+    } else {
+        m_results->setEnabled(m_lastResults != nullptr);
+    }
     emit m_context.events.RunStateChanged();
 }
 

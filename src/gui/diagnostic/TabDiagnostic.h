@@ -3,6 +3,7 @@
 #include "core/diagnostic/DiagnosticView.h"
 #include "core/diagnostic/ModuleProgress.h"
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/report/RunCsvRecord.h"
 #include "gui/app/AppContext.h"
 #include "gui/diagnostic/TimerScheduler.h"
 
@@ -20,6 +21,7 @@ namespace stovix {
 class CHistogramCtrl;
 class CLabel;
 class CMessage;
+struct DiagnosticReport;
 class DiagnosticController;
 class MachineDiagnostic;
 
@@ -35,6 +37,8 @@ public:
     static constexpr int kElapsedId = 1192;
     static constexpr int kStartId = 1193;
     static constexpr int kFinishId = 1194;
+    // Shows the last run's results again, until the next run starts.
+    static constexpr int kResultsId = 1409;
 
     explicit CTabDiagnostic(const AppContext& context, QWidget* parent = nullptr);
     // Ends a run still going and waits for its module threads (they never wait for this thread).
@@ -51,6 +55,7 @@ public:
     QProgressBar* Bar(int slot) const { return m_bars[slot]; }
     CLabel* TimeField(DiagnosticView::TimeLabel which) const { return m_times[static_cast<int>(which)]; }
     QPushButton* RunStopButton() const { return m_runStop; }
+    QPushButton* ResultsButton() const { return m_results; }
     CHistogramCtrl* Graph() const { return m_graph; }
     CMessage* WaitMessage() const { return m_wait; }
 
@@ -73,23 +78,31 @@ public:
 
 public slots:
     void OnRunStop();
+    void OnResults();
 
 private:
     void RefreshRows();
     void QueueProgress();
     void ApplyProgress();
+    void ShowResultsDialog();
 
     AppContext m_context;
     std::array<QLabel*, kModuleSlotCount> m_labels{};
     std::array<QProgressBar*, kModuleSlotCount> m_bars{};
     std::array<CLabel*, 3> m_times{};  // elapsed, start, finish
     QPushButton* m_runStop = nullptr;
+    QPushButton* m_results = nullptr;
     CHistogramCtrl* m_graph = nullptr;
     CMessage* m_wait = nullptr;
 
     // Where the module threads have put each bar; the user-interface thread shows it.
     std::array<std::atomic<int>, kModuleSlotCount> m_barPos{};
     std::atomic<bool> m_progressQueued{false};
+
+    // The samples of the run under way or the last one, and what its results dialog showed.
+    RunCsvRecord m_samples;
+    std::unique_ptr<DiagnosticReport> m_lastResults;
+    std::string m_lastSamples;
 
     CTimerScheduler m_scheduler;
     std::unique_ptr<MachineDiagnostic> m_diagnostic;  // last: goes first

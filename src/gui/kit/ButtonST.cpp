@@ -1,6 +1,7 @@
 #include "gui/kit/ButtonST.h"
 
 #include "gui/kit/OpenLink.h"
+#include "gui/kit/ThemeColors.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -70,6 +71,18 @@ QIcon CButtonST::CurrentIcon() const
 QColor CButtonST::CurrentTextColor() const
 {
     return m_colors[m_mouseOver ? ColorFgIn : ColorFgOut];
+}
+
+QColor CButtonST::ShownBackground() const
+{
+    if (!m_fillBackground)
+        return palette().color(QPalette::Window);
+    return m_colors[m_mouseOver && isEnabled() ? ColorBkIn : ColorBkOut];
+}
+
+QColor CButtonST::ShownTextColor() const
+{
+    return theme::Text(CurrentTextColor(), ShownBackground(), palette());
 }
 
 QSize CButtonST::sizeHint() const
@@ -144,7 +157,7 @@ void CButtonST::paintEvent(QPaintEvent*)
         x += iconWidth + gap;
     }
     if (textWidth) {
-        painter.setPen(isEnabled() ? CurrentTextColor() : palette().color(QPalette::Disabled, QPalette::ButtonText));
+        painter.setPen(isEnabled() ? ShownTextColor() : palette().color(QPalette::Disabled, QPalette::ButtonText));
         const QRect textRect(x, content.top(), content.right() - x + 1, content.height());
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, caption);
     }

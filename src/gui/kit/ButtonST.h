@@ -35,8 +35,12 @@ public:
     bool IsMouseOver() const { return m_mouseOver; }
     // The icon of the current state.
     QIcon CurrentIcon() const;
-    // The colour the button's text is drawn in now.
+    // The colour set for the button's text in its current state, and the one it is drawn in: the
+    // same, chosen against the background under a dark palette (ThemeColors).
     QColor CurrentTextColor() const;
+    QColor ShownTextColor() const;
+    // What the text stands on: the background colour set, or the window showing through.
+    QColor ShownBackground() const;
 
     QSize sizeHint() const override;
 

@@ -30,6 +30,8 @@ QString ShowFileDialog(const FileDialogRequest& request)
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (save && !request.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (save && !request.proposed.isEmpty())
+        dialog.selectFile(request.proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();

@@ -17,6 +17,7 @@ struct FileDialogRequest {
     QString filter;         // "Name (*.EXT)"
     QString defaultSuffix;  // added to a chosen name that has no suffix
     bool confirmOverwrite = true;  // save: ask before replacing an existing file
+    QString proposed;              // save: the file the dialog offers first (a path, or a name)
 };
 
 // The chosen file, or an empty text when the user cancelled. On the offscreen platform, where

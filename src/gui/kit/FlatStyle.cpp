@@ -35,9 +35,24 @@ QBrush FieldBrush(const QStyleOption& option)
     return option.palette.brush(option.state & QStyle::State_Enabled ? QPalette::Base : QPalette::Window);
 }
 
+bool HasFocusMark(const QStyleOption& option)
+{
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Enabled);
+}
+
+// The style a desktop's own proxy style (a theme's) draws with. A proxy around a proxy would not
+// see the inner style's calls to itself, and those draw most of a control.
+QString InnermostStyleName()
+{
+    const QStyle* style = QApplication::style();
+    while (const auto* proxy = qobject_cast<const QProxyStyle*>(style))
+        style = proxy->baseStyle();
+    return style->name();
+}
+
 }  // namespace
 
-FlatStyle::FlatStyle() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+FlatStyle::FlatStyle() : QProxyStyle(QStyleFactory::create(InnermostStyleName())) {}
 
 void FlatStyle::Install()
 {
@@ -70,11 +85,18 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
     case PE_PanelButtonBevel: {
         const bool down = option->state & (State_Sunken | State_On);
         const QColor face = option->palette.color(QPalette::Button);
-        DrawFlatBox(painter, option->rect, BorderColor(*option, false), down ? face.darker(112) : face);
+        // The default button (what Enter presses) is framed in the text colour; the others light
+        // up under the mouse. The focus is a lit ring inside the frame.
+        const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+        const bool isDefault =
+            button && (button->features & QStyleOptionButton::DefaultButton) && (option->state & State_Enabled);
+        const QColor frame = isDefault ? option->palette.color(QPalette::ButtonText) : BorderColor(*option, false);
+        DrawFlatBox(painter, option->rect, frame, down ? face.darker(112) : face);
+        if (HasFocusMark(*option))
+            DrawFlatBox(painter, option->rect.adjusted(1, 1, -1, -1), BorderColor(*option, true), Qt::NoBrush);
         return;
     }
-    case PE_FrameDefaultButton:
-        return;  // the default button is not set apart by a heavier frame
+    case PE_FrameDefaultButton: return;  // the button's own frame marks it (above)
     case PE_PanelLineEdit: {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (!frame || frame->lineWidth <= 0)

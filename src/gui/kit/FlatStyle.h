@@ -8,11 +8,14 @@ namespace stovix {
 // The flat look of the standard controls: push buttons, check boxes, radio buttons, edit, combo
 // and spin boxes get a thin border of one colour instead of a raised or sunken bevel, and the
 // border is hot-tracked: it lights up while the mouse is over the control (edit controls also
-// while they have the focus). Everything else is drawn by the style it wraps.
+// while they have the focus). A push button with the focus has a lit ring inside its border, and
+// the default button's border is in the text colour. Everything else is drawn by the style it
+// wraps.
 class FlatStyle : public QProxyStyle {
     Q_OBJECT
 public:
-    // Wraps a fresh instance of the application's current style.
+    // Wraps a fresh instance of the application's current style (of the style inside it, when the
+    // desktop wrapped one style in another).
     FlatStyle();
 
     // Makes the flat look the application's style (once; a second call changes nothing).

@@ -3,6 +3,7 @@
 #include "gui/kit/DialogUnits.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstring>
 
 namespace stovix {
@@ -11,7 +12,8 @@ CHistogramCtrl::CHistogramCtrl(const QRect& geometry, QWidget* parent, int id) :
 {
     SetControlId(this, id);
     setGeometry(geometry);
-    setFocusPolicy(Qt::TabFocus);
+    // Nothing in it answers keys: it is no stop of the Tab key.
+    setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_picture = QImage(geometry.size(), QImage::Format_RGB32);
     DrawEmptyGrid();
@@ -100,8 +102,11 @@ void CHistogramCtrl::DrawSegment(QPainter& painter, Line& line)
         line.values.clear();
     }
     if (average != 0 && m_maxValue != 0) {
-        const auto b = static_cast<std::uint32_t>(bottom);
-        line.pointY = static_cast<int>(b - (b * average) / m_maxValue);
+        // The scale runs from the last row up to kTopGap rows below the top edge, clear of the
+        // frame around the graph.
+        const auto lowest = static_cast<std::uint32_t>(std::max(bottom - 1, 0));
+        const auto span = static_cast<std::uint32_t>(std::max(bottom - 1 - kTopGap, 0));
+        line.pointY = static_cast<int>(lowest - (span * average) / m_maxValue);
     }
     if (line.prevPointY == bottom + 1)
         line.prevPointY = line.pointY;

@@ -20,6 +20,9 @@ public:
     static constexpr int kGridPitch = 13;
     static constexpr int kScrollStep = 3;
     static constexpr int kLineCount = 2;
+    // The top of the scale lies this many pixels below the top edge, so a line at 100 % shows
+    // apart from the frame around the graph; its bottom is the last row.
+    static constexpr int kTopGap = 3;
 
     // Creates the graph at `geometry` with the empty grid; ticks every second until told otherwise.
     CHistogramCtrl(const QRect& geometry, QWidget* parent, int id);

@@ -1,5 +1,8 @@
 #include "gui/kit/Label.h"
 
+#include "gui/kit/ThemeColors.h"
+
+#include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
@@ -7,10 +10,16 @@
 
 namespace stovix {
 
-CLabel::CLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+CLabel::CLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+QColor CLabel::BkColor() const
 {
-    m_background = palette().color(QPalette::Window);
-    m_text = palette().color(QPalette::WindowText);
+    return m_background.isValid() ? m_background : palette().color(QPalette::Window);
+}
+
+QColor CLabel::TextColor() const
+{
+    return m_text.isValid() ? m_text : palette().color(QPalette::WindowText);
 }
 
 CLabel& CLabel::SetBkColor(const QColor& color)
@@ -84,6 +93,19 @@ QString CLabel::ToolTipText() const
 
 bool CLabel::event(QEvent* event)
 {
+    // The window around may take the new palette after this field: choose once all have it.
+    const bool paletteChanged =
+        event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange;
+    if (paletteChanged && !m_applying && !m_reapplyQueued) {
+        m_reapplyQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reapplyQueued = false;
+                ApplyPalette();
+            },
+            Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (IsElided())
             QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
@@ -110,13 +132,23 @@ void CLabel::paintEvent(QPaintEvent* event)
 
 void CLabel::ApplyPalette()
 {
+    if (!m_background.isValid() && !m_text.isValid())
+        return;
+    // Chosen against the window the field stands in, not against its own colours.
+    const QPalette ambient = parentWidget() ? parentWidget()->palette() : QApplication::palette();
+    const QColor background =
+        m_background.isValid() ? theme::Background(m_background, ambient) : ambient.color(QPalette::Window);
+    const QColor text =
+        m_text.isValid() ? theme::Text(m_text, background, ambient) : ambient.color(QPalette::WindowText);
     QPalette p = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, m_background);
-        p.setColor(group, QPalette::WindowText, m_text);
+        p.setColor(group, QPalette::Window, background);
+        p.setColor(group, QPalette::WindowText, text);
     }
-    p.setColor(QPalette::Disabled, QPalette::Window, m_background);
+    p.setColor(QPalette::Disabled, QPalette::Window, background);
+    m_applying = true;
     setPalette(p);
+    m_applying = false;
 }
 
 }  // namespace stovix

@@ -5,7 +5,9 @@
 
 namespace stovix {
 
-// A static text with settable background, text colour, bold font and sunken edge.
+// A static text with settable background, text colour, bold font and sunken edge. The colours set
+// are those designed for a light window; the field shows them chosen against the palette it sits
+// in (ThemeColors), also after the palette changes.
 class CLabel : public QLabel {
     Q_OBJECT
 public:
@@ -26,8 +28,9 @@ public:
     QString ShownText() const;
     QString ToolTipText() const;
 
-    QColor BkColor() const { return m_background; }
-    QColor TextColor() const { return m_text; }
+    // The colours as designed; the palette holds those the field shows.
+    QColor BkColor() const;
+    QColor TextColor() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -39,9 +42,11 @@ private:
     int TextRoom() const;
     bool IsElided() const;
 
-    QColor m_background;
-    QColor m_text;
+    QColor m_background;  // as designed; none: the window's own
+    QColor m_text;        // as designed; none: the window's own
     bool m_elides = false;
+    bool m_applying = false;
+    bool m_reapplyQueued = false;
 };
 
 }  // namespace stovix

@@ -12,10 +12,22 @@ MessageBoxHandler& Handler()
     return handler;
 }
 
+// The window a box opens over: `widget`'s, or, while that is not shown yet (a dialog checking its
+// file before it opens), the nearest shown one it belongs to; never some other window of the program.
+QWidget* ShownOwner(QWidget* widget)
+{
+    for (QWidget* candidate = widget; candidate; candidate = candidate->parentWidget())
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
+}
+
 }  // namespace
 
-QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request)
+QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& asked)
 {
+    MessageBoxRequest request = asked;
+    request.parent = ShownOwner(asked.parent);
     if (Handler())
         return Handler()(request);
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) {

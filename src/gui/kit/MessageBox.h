@@ -9,7 +9,8 @@ class QWidget;
 namespace stovix {
 
 // Every message box of the program goes through here, so tests can answer them without a modal
-// loop. A box that names no icon shows the warning icon.
+// loop. A box that names no icon shows the warning icon. A box opens over the window that asked
+// for it: a parent that is not shown yet stands for the nearest shown window it belongs to.
 struct MessageBoxRequest {
     QWidget* parent = nullptr;
     QString text;

@@ -6,15 +6,21 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 
 namespace stovix {
 
 QString NoLinkHandlerText(const QString& url, int error)
 {
-    return QStringLiteral("Could not open \"%1\": xdg-open, which opens links with the desktop's programs, could not "
-                          "be started, Error: %2. Open the link by hand.")
-        .arg(url)
-        .arg(error);
+    // In words: the number alone tells a user nothing.
+    const QString why =
+        error == ENOENT ? QStringLiteral("is not installed on this computer")
+                        : QStringLiteral("could not be started (%1)").arg(QString::fromLocal8Bit(std::strerror(error)));
+    return QStringLiteral(
+               "Could not open \"%1\": xdg-open, which opens links with the desktop's programs, %2. "
+               "Open the link by hand.")
+        .arg(url, why);
 }
 
 QString LinkNotOpenedText(const QString& url, int status)

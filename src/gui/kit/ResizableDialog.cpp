@@ -3,12 +3,35 @@
 #include "platform/Profile.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWindowStateChangeEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace stovix {
+namespace {
+
+int Scaled(int value, qreal scale)
+{
+    return static_cast<int>(std::lround(value * scale));
+}
+
+// The screen whose area, in screen pixels, holds `pixels`' centre; the primary one otherwise.
+QScreen* ScreenOfPixels(const QRect& pixels)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area(screen->geometry().topLeft(), screen->geometry().size() * screen->devicePixelRatio());
+        if (area.contains(pixels.center()))
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
 
 CResizableDialog::CResizableDialog(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
@@ -135,9 +158,33 @@ QRect CResizableDialog::NormalRect() const
     return (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) ? normalGeometry() : geometry();
 }
 
+QRect CResizableDialog::ToScreenPixels(const QRect& logical, qreal scale, QPoint origin)
+{
+    return {origin.x() + Scaled(logical.left() - origin.x(), scale),
+            origin.y() + Scaled(logical.top() - origin.y(), scale), Scaled(logical.width(), scale),
+            Scaled(logical.height(), scale)};
+}
+
+QRect CResizableDialog::FromScreenPixels(const QRect& pixels, qreal scale, QPoint origin)
+{
+    return ToScreenPixels(pixels.translated(-origin), 1.0 / scale, {}).translated(origin);
+}
+
+QRect CResizableDialog::OntoScreen(const QRect& client, const QRect& available, int titleHeight)
+{
+    const QRect area = available.adjusted(0, std::min(titleHeight, available.height() / 2), 0, 0);
+    QRect rect = client;
+    rect.setWidth(std::min(rect.width(), area.width()));
+    rect.setHeight(std::min(rect.height(), area.height()));
+    rect.moveLeft(std::clamp(rect.left(), area.left(), area.right() + 1 - rect.width()));
+    rect.moveTop(std::clamp(rect.top(), area.top(), area.bottom() + 1 - rect.height()));
+    return rect;
+}
+
 WindowPlacement CResizableDialog::Placement() const
 {
-    const QRect rect = NormalRect();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect rect = ToScreenPixels(NormalRect(), screen->devicePixelRatio(), screen->geometry().topLeft());
     WindowPlacement placement;
     placement.left = rect.left();
     placement.top = rect.top();
@@ -155,8 +202,15 @@ void CResizableDialog::SetPlacement(const WindowPlacement& placement)
     if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
     // The size is held between the smallest and the largest size the dialog allows.
-    setGeometry(placement.left, placement.top, std::max(0, placement.right - placement.left),
-                std::max(0, placement.bottom - placement.top));
+    const QRect pixels(placement.left, placement.top, std::max(0, placement.right - placement.left),
+                       std::max(0, placement.bottom - placement.top));
+    const QScreen* screen = ScreenOfPixels(pixels);
+    const QRect rect = FromScreenPixels(pixels, screen->devicePixelRatio(), screen->geometry().topLeft());
+    // Before the window is shown its frame is not known: a title bar of the style's height.
+    const int frameTop = geometry().top() - frameGeometry().top();
+    const int titleHeight = frameTop > 0 ? frameTop : style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QRect sized(rect.topLeft(), rect.size().expandedTo(minimumSize()).boundedTo(maximumSize()));
+    setGeometry(OntoScreen(sized, screen->availableGeometry(), titleHeight));
     // A window that was minimised comes back in its normal state.
     if (placement.showCommand == WindowPlacement::kShowMaximized)
         Maximize();

@@ -42,8 +42,20 @@ public:
     // The client rectangle the window has, or returns to, in its normal state.
     QRect NormalRect() const;
 
+    // The placement in screen pixels, as the window system counts them, so that a window comes
+    // back to the same place whatever scale factor the program runs at; applying one brings the
+    // window, and its title bar, onto the available area of the screen it is on.
     WindowPlacement Placement() const;
     void SetPlacement(const WindowPlacement& placement);
+
+    // A rectangle in the program's own (scaled) pixels in screen pixels and back, on a screen
+    // scaled by `scale` whose top-left corner is `origin` in both. Applying FromScreenPixels to
+    // what ToScreenPixels gave returns the rectangle it started from, at any scale of 1 or more.
+    static QRect ToScreenPixels(const QRect& logical, qreal scale, QPoint origin);
+    static QRect FromScreenPixels(const QRect& pixels, qreal scale, QPoint origin);
+    // `client` moved, and shrunk when it must, so that it lies on `available` with a title bar of
+    // `titleHeight` above it.
+    static QRect OntoScreen(const QRect& client, const QRect& available, int titleHeight);
 
     // Reads the placement entry and applies it when it holds six numbers; false otherwise (the
     // window then stays where it is).

@@ -1,5 +1,6 @@
 #include "gui/log/TraceRowDelegate.h"
 
+#include "gui/kit/ThemeColors.h"
 #include "gui/log/TraceListModel.h"
 
 #include <QAbstractScrollArea>
@@ -19,7 +20,9 @@ CTraceRowDelegate::RowLook CTraceRowDelegate::LookFor(const QPalette& palette, b
                     palette.color(QPalette::Active, QPalette::HighlightedText)};
         return {palette.color(QPalette::Button), palette.color(QPalette::ButtonText)};
     }
-    return {palette.color(QPalette::Base), kindColour};
+    // The kinds' colours were chosen for a white list; on a dark one they are lightened to read.
+    const QColor base = palette.color(QPalette::Base);
+    return {base, theme::Text(kindColour, base, palette)};
 }
 
 CTraceRowDelegate::Columns CTraceRowDelegate::ColumnsFor(const QFontMetrics& metrics)

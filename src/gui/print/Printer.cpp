@@ -19,6 +19,7 @@ CPrinter::~CPrinter()
 
 int CPrinter::StartPrinting()
 {
+    m_pageTitle.reset();
     m_open = m_canvas->Begin();
     m_printing = true;
     m_pageCount = 1;
@@ -52,6 +53,23 @@ void CPrinter::NewPage()
     m_canvas->NewPage();
     ++m_pageCount;
     m_curY = m_topMargin;
+    PrintPageTitle();
+}
+
+void CPrinter::SetPageTitle(const QString& face, int tenthsOfPoint, const QString& title, int linesAfter)
+{
+    m_pageTitle = PageTitle{face, tenthsOfPoint, title, linesAfter};
+    PrintPageTitle();
+}
+
+void CPrinter::PrintPageTitle()
+{
+    if (!m_pageTitle)
+        return;
+    SetFont(m_pageTitle->face, m_pageTitle->tenthsOfPoint);
+    PrintTitle(m_pageTitle->title);
+    m_curY += m_pageTitle->linesAfter * m_lineHeight;
+    SetDefaultFont();
 }
 
 void CPrinter::MakeRoomForLine()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 
@@ -43,6 +44,11 @@ public:
     virtual void SetFont(const QString& faceName, int tenthsOfPoint);
     // Selects the default font: the system's fixed-pitch font.
     virtual void SetDefaultFont();
+
+    // The heading of every page of the job from now on, this one included: `title` in `face` at
+    // `tenthsOfPoint` (PrintTitle), then `linesAfter` lines of room under it and the default
+    // font again. A report that runs over more pages carries its title on each.
+    void SetPageTitle(const QString& face, int tenthsOfPoint, const QString& title, int linesAfter);
 
     // One line at the left margin, in the text colour; wider than the page, it wraps at blanks.
     void PrintLine(const QString& text);
@@ -84,6 +90,15 @@ private:
     // Breaks `text` into pieces no wider than `maxWidth` in the current font.
     QStringList Wrap(const QString& text, int maxWidth) const;
     int PrintableWidth() const { return m_pageWidth - 2 * m_leftMargin; }
+    void PrintPageTitle();
+
+    struct PageTitle {
+        QString face;
+        int tenthsOfPoint = 0;
+        QString title;
+        int linesAfter = 0;
+    };
+    std::optional<PageTitle> m_pageTitle;
 
     std::unique_ptr<PageCanvas> m_ownCanvas;
     PageCanvas* m_canvas;

@@ -28,12 +28,9 @@ void PrintSvg(CPrinter& printer, const std::string& svg)
 void PrintReport(CPrinter& printer, const Report& report)
 {
     printer.StartPrinting();
-    if (!report.title.empty()) {
-        printer.SetFont(QString::fromStdString(report.titleFace), report.titleTenthsOfPoint);
-        printer.PrintTitle(QString::fromStdString(report.title));
-        printer.m_curY += report.linesAfterTitle * printer.m_lineHeight;
-        printer.SetDefaultFont();
-    }
+    if (!report.title.empty())
+        printer.SetPageTitle(QString::fromStdString(report.titleFace), report.titleTenthsOfPoint,
+                             QString::fromStdString(report.title), report.linesAfterTitle);
     for (const ReportLine& line : report.lines) {
         switch (line.kind) {
         case ReportLine::Kind::Text:

@@ -10,7 +10,8 @@ class CPrinter;
 struct Report;
 
 // Prints `report` as one job of `printer` (started and ended here): the title in the title font
-// with the lines after it, then the text lines, fields and rules in the default font.
+// with the lines after it, on every page, then the text lines, fields and rules in the default
+// font.
 void PrintReport(CPrinter& printer, const Report& report);
 
 // Without a printer the print dialog offers only a PDF file: gives `printer` the file `fileName`

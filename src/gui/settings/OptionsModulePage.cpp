@@ -30,8 +30,10 @@ COptionsModulePage::COptionsModulePage(const ModuleRow& row, const OptionsContex
     }
 
     if (!row.Slot().hasTest) {
-        // Nothing here reads or writes the slot; the presets still set it.
+        // Nothing here reads or writes the slot (the presets still set it): a box that could be
+        // ticked would promise a module this edition does not have.
         DisableControls();
+        m_enabled->setEnabled(false);
         return;
     }
     connect(m_enabled, &QCheckBox::clicked, this, &COptionsModulePage::OnEnabled);

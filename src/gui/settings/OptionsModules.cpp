@@ -7,10 +7,12 @@
 #include "gui/settings/OptionValues.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QSlider>
+#include <QTimer>
 
 namespace stovix {
 namespace {
@@ -59,6 +61,9 @@ COptionsModules::COptionsModules(const OptionsContext& context, QWidget* parent)
                 [this, i](bool selected) { OnFixedTime(i + 1, selected); });
     connect(m_times[kManualIndex], &QRadioButton::clicked, this, &COptionsModules::OnManualTime);
     connect(m_hours, &QLineEdit::textChanged, this, &COptionsModules::OnHoursChanged);
+    connect(m_hours, &QLineEdit::textEdited, this, [this] { m_hoursTyped = true; });
+    connect(m_hours, &QLineEdit::returnPressed, this, &COptionsModules::OnHoursDone);
+    m_hours->installEventFilter(this);
     OnSliderReleased(m_priority, [this] { OnPriorityReleased(); });
 
     AppSettings& settings = Settings();
@@ -86,9 +91,12 @@ COptionsModules::COptionsModules(const OptionsContext& context, QWidget* parent)
         OnFixedTime(3, true);
         break;
     case options::kManualTimeSet:
-        m_times[kManualIndex]->setChecked(true);
-        OnManualTime(true);
-        break;
+        if (settings.TimeManualHrs > 0) {
+            m_times[kManualIndex]->setChecked(true);
+            OnManualTime(true);
+            break;
+        }
+        [[fallthrough]];  // "Manual" of no hours is no testing time
     default:  // 0 at the first start
         m_times[1]->setChecked(true);
         OnFixedTime(2, true);
@@ -160,14 +168,51 @@ void COptionsModules::OnFixedTime(int timeSet, bool selected)
 
 void COptionsModules::OnManualTime(bool selected)
 {
+    if (Settings().TimeManualHrs <= 0) {
+        // No hours yet: the time chosen before stays, and the box asks for them.
+        ShowMessageBox(this, QString::fromLatin1(kNoHoursText));
+        const std::optional<int> before = options::HoursOfTimeSet(Settings().TimeSet);
+        m_times[static_cast<std::size_t>(before ? Settings().TimeSet - 1 : 1)]->setChecked(true);
+        // After the button's own handling, which may still move the focus to it (arrow keys).
+        QTimer::singleShot(0, m_hours, [hours = m_hours] {
+            hours->setFocus(Qt::OtherFocusReason);
+            hours->selectAll();
+        });
+        return;
+    }
     if (selected)
         Settings().TimeSet = options::kManualTimeSet;
     Settings().SetTestingTime(Settings().TimeManualHrs);
 }
 
+bool COptionsModules::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hours && event->type() == QEvent::FocusOut) {
+        // Leaving for another window or a menu is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            OnHoursDone();
+    }
+    return COptionsPage::eventFilter(watched, event);
+}
+
+void COptionsModules::OnHoursDone()
+{
+    if (!m_hoursTyped)
+        return;
+    m_hoursTyped = false;
+    if (options::HoursFromText(m_hours->text().toStdString()) > 0)
+        return;
+    ShowMessageBox(this, QString::fromLatin1(kNoHoursText));
+    m_hours->setText(QString::number(Settings().TimeManualHrs));
+}
+
 void COptionsModules::OnHoursChanged(const QString& text)
 {
-    Settings().TimeManualHrs = options::HoursFromText(text.toStdString());
+    const std::int32_t hours = options::HoursFromText(text.toStdString());
+    if (hours <= 0)
+        return;  // refused when the box is left
+    Settings().TimeManualHrs = hours;
     // Hours beyond what the setting holds were capped: the box shows the hours in effect.
     const QString capped = QString::number(options::kMaxManualHours);
     if (Settings().TimeManualHrs == options::kMaxManualHours && text != capped)

@@ -3,6 +3,7 @@
 #include "core/diagnostic/RunState.h"
 #include "gui/app/Assets.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/ThemeColors.h"
 #include "gui/settings/Options3DNow.h"
 #include "gui/settings/OptionsBenchmarks.h"
 #include "gui/settings/OptionsChipset.h"
@@ -66,9 +67,7 @@ CTabOptions::CTabOptions(QWidget* parent, const OptionsContext& context)
     m_tree->setIconSize(QSize(16, 16));
     m_tree->setIndentation(14);
     m_tree->setRootIsDecorated(true);
-    QPalette palette = m_tree->palette();
-    palette.setColor(QPalette::Base, kTreeBackground);
-    m_tree->setPalette(palette);
+    theme::SetListColours(m_tree, kTreeBackground);
 
     // Made in this order; each page's own start-up runs now (the testing-mode page's preset).
     auto* svx = new COptionsSVX(context, this);

@@ -31,8 +31,7 @@ CPrivacyStatementDlg::CPrivacyStatementDlg(QWidget* parent) : QDialog(parent)
     // The texts top to bottom, each as tall as it wraps to; the dialog grows when the font needs
     // more room than the template had.
     const QString lines[] = {
-        QStringLiteral("By submitting your information  to Nordvale, you are agreed to send the following "
-                       "information to Nordvale:"),
+        QString::fromLatin1(kWhatSubmitDoes),
         LogFileLine(),
         QStringLiteral("- Your system information(CPU,Ram,OS,etc.)"),
         QStringLiteral("- Informaton that you have entered in the LiveSupport text boxes"),

@@ -1,8 +1,9 @@
 #include "core/log/TraceEvent.h"
+#include "core/strings/StringTable.h"
+#include "gui/app/QuitSignals.h"
 #include "gui/app/SplashDlg.h"
 #include "gui/app/StovixApp.h"
 #include "gui/app/StovixDlg.h"
-#include "core/strings/StringTable.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
@@ -229,6 +230,40 @@ TEST_F(StovixAppTest, EndSignalsCloseTheWindowAsExitDoesWithoutAsking)
             saved = saved || test::ReadFile(entry.path()).starts_with("REGEDIT4");
         EXPECT_TRUE(saved) << "the settings were saved";
     }
+}
+
+// A signal that comes before anything could handle it (the program installs its handler first
+// thing): the window never opens, and the settings are saved and the end logged as at Exit.
+TEST_F(StovixAppTest, ASignalInTheFirstMomentEndsTheProgramAsExitDoes)
+{
+    CQuitSignals::CatchEarly();
+    raise(SIGTERM);  // while Qt would still be starting up in the real program
+
+    bool shown = false;
+    class ShowWatch : public QObject {
+    public:
+        explicit ShowWatch(bool& shown) : m_shown(shown) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            m_shown = m_shown || event->type() == QEvent::Show;
+            return false;
+        }
+
+    private:
+        bool& m_shown;
+    } watch(shown);
+    CStovixApp app;
+    app.onMainWindow = [&](CStovixDlg& main) {
+        main.installEventFilter(&watch);
+        QTimer::singleShot(10000, &main, [&main] { main.done(99); });  // safety net
+    };
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_FALSE(shown);
+
+    const std::vector<std::string> lines = FileLines(paths::LogFilePath());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("* Ended at "), std::string::npos);
+    EXPECT_TRUE(test::ReadFile(dir / "config" / "registry.reg").starts_with("REGEDIT4")) << "the settings were saved";
 }
 
 }  // namespace

@@ -412,13 +412,14 @@ TEST_F(TabBenchmarkTest, AFieldsTooltipTellsItsRepeatsAndTheNoteABusyMachine)
     EXPECT_EQ(page->Field(*FindBenchKernel("BenchIntAdd"))->toolTip(), "Best of 5 repeats");  // negative: no spread
     EXPECT_TRUE(page->Field(*FindBenchKernel("BenchFpAdd"))->toolTip().isEmpty());
 
-    // The report names the processor the benchmark ran on.
+    // The report names the processor the benchmark ran on and says the machine was busy.
     std::vector<std::string> texts;
     for (const ReportLine& line : page->BuildReport(0).lines)
         if (line.kind == ReportLine::Kind::Text)
             texts.push_back(line.text);
-    ASSERT_GE(texts.size(), 3u);
+    ASSERT_GE(texts.size(), 4u);
     EXPECT_EQ(texts[2], "Benchmark thread held on processor 3");
+    EXPECT_EQ(texts[3], page->NoteText().toStdString());
 
     // The next benchmark on a quiet machine brings the usual note back.
     fake.SetLoad({0.2, 0.0});
@@ -436,9 +437,9 @@ TEST_F(TabBenchmarkTest, TheReportReadsTheFieldsAsTheyStand)
         if (line.kind == ReportLine::Kind::Field)
             values.push_back(line.text + line.value);
     ASSERT_EQ(values.size(), kBenchKernels.size());
-    EXPECT_EQ(values[0], "Integer Addition: N/A M instructions/second");
+    EXPECT_EQ(values[0], "Integer Addition: N/A");
     EXPECT_EQ(values[14], "SSE Division: -12 M instructions/second");
-    EXPECT_EQ(values[22], "Memory Move: N/A MB/second");
+    EXPECT_EQ(values[22], "Memory Move: N/A");
     EXPECT_EQ(report.lines.back().text, BenchmarkDateLine(0));
 }
 

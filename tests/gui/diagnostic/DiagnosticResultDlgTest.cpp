@@ -1,15 +1,19 @@
 #include "unit/diagnostic/ModuleRecorders.h"
 
-#include "core/log/EventLog.h"
 #include "core/diagnostic/RunSeries.h"
+#include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/report/RunChart.h"
 #include "gui/diagnostic/DiagnosticResultDlg.h"
+#include "gui/diagnostic/RunChartDlg.h"
 #include "gui/kit/DialogUnits.h"
+#include "gui/kit/FileDialog.h"
 #include "gui/kit/Label.h"
+#include "gui/kit/MessageBox.h"
 #include "gui/print/PageScan.h"
-#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ShippedFont.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -19,9 +23,10 @@
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTimer>
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace stovix {
@@ -264,6 +269,62 @@ TEST_F(DiagnosticResultDlgTest, TheChartOfTheRunIsDrawnUnderEveryField)
         EXPECT_GT(PixelsNear(shown, area, kPerformanceColour), 10);
         EXPECT_EQ(PixelsNear(shown, QRect(0, 0, shown.width(), area.top()), kPerformanceColour), 0);
     }
+}
+
+// "C&hart..." shows the chart enlarged; from there the chart and the run's samples are saved as
+// the command line's --chart and --csv write them: the same bytes.
+TEST_F(DiagnosticResultDlgTest, TheChartOpensEnlargedAndSavesTheChartAndTheSamples)
+{
+    EXPECT_EQ(FindControl(&dialog, CDiagnosticResultDlg::kChartButtonId), nullptr) << "no chart, nothing to enlarge";
+    test::TempDir dir;
+    DiagnosticReport results = SampleResults();
+    results.chart = SampleChart();
+    results.startedAtIso = "2004-03-01T22:30:00+01:00";
+    CDiagnosticResultDlg charted(results);
+    const std::string samples = "time,seconds\n2004-03-01T22:30:02,2.0\n";
+    charted.SetSamples(samples);
+
+    std::vector<FileDialogRequest> asked;
+    SetFileDialogHandler([&](const FileDialogRequest& request) {
+        asked.push_back(request);
+        return QString::fromStdString((dir / (request.defaultSuffix == "svg" ? "chart.svg" : "samples.csv")).string());
+    });
+    bool enlarged = false;
+    WhenModal([&](QWidget* modal) {
+        auto* chart = qobject_cast<CRunChartDlg*>(modal);
+        ASSERT_NE(chart, nullptr);
+        enlarged = chart->Chart()->renderer()->isValid() && chart->Chart()->width() > RunChart::kWidth;
+        chart->SaveChartButton()->click();
+        chart->SaveSamplesButton()->click();
+        chart->accept();
+    });
+    qobject_cast<QPushButton*>(FindControl(&charted, CDiagnosticResultDlg::kChartButtonId))->click();
+    SetFileDialogHandler({});
+
+    EXPECT_TRUE(enlarged);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(asked[0].proposed.endsWith("Stovix run 2004-03-01 22.30.00.svg")) << asked[0].proposed.toStdString();
+    EXPECT_TRUE(asked[1].proposed.endsWith("Stovix run 2004-03-01 22.30.00.csv")) << asked[1].proposed.toStdString();
+    EXPECT_EQ(test::ReadFile(dir / "chart.svg"), results.chart);
+    EXPECT_EQ(test::ReadFile(dir / "samples.csv"), samples);
+}
+
+// A file that cannot be written is said in a box that names it; nothing is left behind.
+TEST(RunChartDlgTest, AFileThatCannotBeWrittenIsSaid)
+{
+    test::TempDir dir;
+    std::vector<QString> boxes;
+    SetMessageBoxHandler([&](const MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return QMessageBox::Ok;
+    });
+    CRunChartDlg chart(SampleChart(), "a,b\n", "2004-03-01T22:30:00+01:00");
+    const QString path = QString::fromStdString((dir / "missing" / "chart.svg").string());
+    EXPECT_FALSE(chart.SaveAs(path, "x"));
+    SetMessageBoxHandler({});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Could not save \"%1\": ").arg(path))) << boxes[0].toStdString();
+    EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
 // Every value field lies inside the group box that holds it, and shows its whole text or its

@@ -4,6 +4,7 @@
 #include "core/diagnostic/ModuleFaults.h"
 #include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
+#include "core/report/RunCsv.h"
 #include "core/settings/AppSettings.h"
 #include "gui/app/Message.h"
 #include "gui/app/MyTabCtrl.h"
@@ -129,7 +130,7 @@ protected:
 TEST_F(TabDiagnosticTest, PageStartsWithItsControlsAsTheTemplateHasThem)
 {
     EXPECT_EQ(page->RunStopButton(), FindControl(page.get(), 1054));
-    EXPECT_EQ(page->RunStopButton()->text(), "Run");
+    EXPECT_EQ(page->RunStopButton()->text(), "&Run");
 
     auto* graph = qobject_cast<CHistogramCtrl*>(FindControl(page.get(), 1055));
     ASSERT_NE(graph, nullptr);
@@ -222,7 +223,7 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
 
     page->show();
     QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
-    EXPECT_EQ(page->RunStopButton()->text(), "Stop");
+    EXPECT_EQ(page->RunStopButton()->text(), "&Stop");
     EXPECT_TRUE(page->WaitMessage()->isVisible());
     EXPECT_EQ(page->WaitMessage()->Text(), "Preparing system for diagnostic...");
     EXPECT_EQ(page->Graph()->Period(), 0);
@@ -239,7 +240,7 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
     EXPECT_TRUE(boxBeforeResults);
     EXPECT_EQ(primeVerdict, "Passed");
     EXPECT_EQ(piVerdict, "N/A");
-    EXPECT_EQ(page->RunStopButton()->text(), "Run");
+    EXPECT_EQ(page->RunStopButton()->text(), "&Run");
     EXPECT_EQ(page->Graph()->Period(), 0);
     EXPECT_FALSE(page->Scheduler().Ticking());
     EXPECT_TRUE(std::regex_match(page->TimeField(DiagnosticView::TimeLabel::Elapsed)->text().toStdString(),
@@ -250,6 +251,52 @@ TEST_F(TabDiagnosticTest, ARunWithNoTestingTimeEndsAtItsFirstTickWithTheFinishBo
     EXPECT_LT(Position(6050), Position(6058));
     // The module put its bar back (shown by the update it queued last).
     EXPECT_TRUE(QTest::qWaitFor([&] { return page->Bar(3)->value() == 0; }, 5000));
+}
+
+// Once closed, the results of the last run can be shown again from the page, with the samples
+// for the enlarged chart to save; a new run takes them away.
+TEST_F(TabDiagnosticTest, TheLastResultsCanBeShownAgainUntilTheNextRun)
+{
+    TheAppSettings().Modules[3].Enabled = 1;
+    TheAppSettings().TestingTime = 0.0;
+    SetMessageBoxHandler([](const MessageBoxRequest&) { return QMessageBox::Ok; });
+    QPushButton* results = page->ResultsButton();
+    EXPECT_EQ(results, FindControl(page.get(), CTabDiagnostic::kResultsId));
+    EXPECT_FALSE(results->isEnabled()) << "no run yet";
+
+    const auto shown = [](CDiagnosticResultDlg& dialog) {
+        return dialog.ValueField(1219)->text().toStdString() + " " + dialog.ValueField(1216)->text().toStdString() +
+               " " + dialog.Results().chart;
+    };
+    std::string atTheEnd;
+    WhenResults([&](CDiagnosticResultDlg& dialog) { atTheEnd = shown(dialog); });
+    page->show();
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !TheRunState().Running; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Controller().ThreadsEnded(); }, 10000));
+    EXPECT_TRUE(atTheEnd.starts_with("Passed "));
+    EXPECT_TRUE(results->isEnabled());
+
+    std::string again;
+    std::string samples;
+    WhenResults([&](CDiagnosticResultDlg& dialog) {
+        again = shown(dialog);
+        samples = dialog.Samples();
+    });
+    QTest::mouseClick(results, Qt::LeftButton);
+    EXPECT_EQ(again, atTheEnd);
+    EXPECT_TRUE(samples.starts_with(RunCsv::Header())) << samples;
+    EXPECT_NE(samples.find(",stop\n"), std::string::npos) << samples;
+
+    TheAppSettings().TestingTime = 1.0;
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Graph()->Period() == 2000; }, 5000));
+    EXPECT_FALSE(results->isEnabled()) << "a new run: the last one's results are gone";
+    WhenResults([](CDiagnosticResultDlg&) {});
+    QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);  // Stop
+    EXPECT_FALSE(TheRunState().Running);
+    EXPECT_TRUE(results->isEnabled());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->Controller().ThreadsEnded(); }, 10000));
 }
 
 TEST_F(TabDiagnosticTest, ARunAnnouncesItsStartAndItsEndToThePages)

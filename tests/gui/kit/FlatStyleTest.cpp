@@ -108,6 +108,34 @@ TEST(FlatStyleTest, BordersAreOneFlatColourThatLightsUpWhenHot)
     }
 }
 
+// The keyboard's place shows apart from the mouse's: a focused push button has a lit ring inside
+// its border; the default button (what Enter presses) has its border in the text colour.
+TEST(FlatStyleTest, FocusAndTheDefaultButtonAreMarked)
+{
+    FlatStyle style;
+    const QPalette palette = QApplication::palette();
+    const QSize size(60, 22);
+    const auto draw = [&](QStyle::State state, bool isDefault) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        auto option = MakeOption<QStyleOptionButton>(state, image.rect());
+        if (isDefault)
+            option.features |= QStyleOptionButton::DefaultButton;
+        style.drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
+        return image;
+    };
+    const QPoint inside(1, size.height() / 2);
+    const QPoint border(0, size.height() / 2);
+    const QRgb hot = palette.color(QPalette::Active, QPalette::Highlight).rgb();
+
+    EXPECT_EQ(draw(QStyle::State_Enabled, false).pixel(inside), palette.color(QPalette::Button).rgb());
+    EXPECT_EQ(draw(QStyle::State_Enabled | QStyle::State_HasFocus, false).pixel(inside), hot);
+    EXPECT_EQ(draw(QStyle::State_Enabled, true).pixel(border), palette.color(QPalette::ButtonText).rgb());
+    EXPECT_EQ(draw(QStyle::State_Enabled | QStyle::State_HasFocus, true).pixel(inside), hot);
+    EXPECT_NE(draw(QStyle::State_HasFocus, true).pixel(inside), hot) << "a disabled button shows no focus";
+}
+
 TEST(FlatStyleTest, ControlsGetHoverEventsForHotTracking)
 {
     FlatStyle style;

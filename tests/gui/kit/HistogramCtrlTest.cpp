@@ -56,16 +56,18 @@ TEST_P(HistogramPointTest, AverageOfQueuedValuesGivesTheNewPoint)
     EXPECT_EQ(At(right - 11, GetParam().y), kGreen);
 }
 
+// On a graph 100 rows high the scale runs from row 99 (0 %) up to row 3 (100 %): a line at the
+// top stays clear of the frame around the graph.
 INSTANTIATE_TEST_SUITE_P(Values, HistogramPointTest,
-                         testing::Values(PointCase{{100}, 0}, PointCase{{50}, 50}, PointCase{{40, 60}, 50},
-                                         PointCase{{1}, 99}, PointCase{{99, 100, 100}, 1}));
+                         testing::Values(PointCase{{100}, 3}, PointCase{{50}, 51}, PointCase{{40, 60}, 51},
+                                         PointCase{{1}, 99}, PointCase{{99, 100, 100}, 4}));
 
 TEST_F(HistogramTest, NoValuesOrOnlyZerosKeepTheLineLevel)
 {
     graph.AddValue(30);
     graph.Tick();
     const int level = graph.PointY();
-    EXPECT_EQ(level, 70);
+    EXPECT_EQ(level, 71);
     graph.Tick();
     graph.AddValue(0);
     graph.AddValue(0);
@@ -82,8 +84,8 @@ TEST_F(HistogramTest, SegmentsJoinAcrossTicks)
     graph.AddValue(80);
     graph.Tick();
     // The segment runs from the old point (now 3 pixels further left) to the new one.
-    EXPECT_EQ(At(right - 14, 50), kGreen);
-    EXPECT_EQ(At(right - 11, 20), kGreen);
+    EXPECT_EQ(At(right - 14, 51), kGreen);
+    EXPECT_EQ(At(right - 11, 23), kGreen);
 }
 
 TEST_F(HistogramTest, TheSecondLineKeepsItsOwnQueueAndColourUnderTheMainLine)
@@ -102,20 +104,20 @@ TEST_F(HistogramTest, TheSecondLineKeepsItsOwnQueueAndColourUnderTheMainLine)
     graph.AddValue(80, 1);
     graph.AddValue(60, 1);
     graph.Tick();
-    EXPECT_EQ(graph.PointY(), 0);
-    EXPECT_EQ(graph.PointY(1), 30);
-    EXPECT_EQ(At(right - 11, 30), amber);
-    EXPECT_EQ(At(right - 11, 0), kGreen);
+    EXPECT_EQ(graph.PointY(), 3);
+    EXPECT_EQ(graph.PointY(1), 32);
+    EXPECT_EQ(At(right - 11, 32), amber);
+    EXPECT_EQ(At(right - 11, 3), kGreen);
 
     // Where both lines meet the main line is on top; both scroll together.
     graph.AddValue(50);
     graph.AddValue(50, 1);
     graph.Tick();
-    EXPECT_EQ(At(right - 11, 50), kGreen);
-    EXPECT_EQ(At(right - 14 - 3, 30), amber);  // the last segment's start, scrolled left
+    EXPECT_EQ(At(right - 11, 51), kGreen);
+    EXPECT_EQ(At(right - 14 - 3, 32), amber);  // the last segment's start, scrolled left
     graph.Tick();  // no values: both stay level
-    EXPECT_EQ(graph.PointY(1), 50);
-    EXPECT_EQ(At(right - 11, 50), kGreen);
+    EXPECT_EQ(graph.PointY(1), 51);
+    EXPECT_EQ(At(right - 11, 51), kGreen);
 }
 
 TEST_F(HistogramTest, GridIsBackInPhaseAfterThirteenTicks)

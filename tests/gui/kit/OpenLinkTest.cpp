@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -86,15 +87,22 @@ TEST_F(OpenLinkTest, ALinkThatOpensShowsNoBox)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(OpenLinkTest, WithoutAnyHandlerALinkButtonSaysSo)
+TEST_F(OpenLinkTest, WithoutAnyHandlerALinkButtonSaysSoInWords)
 {
     setenv("PATH", dir.Path().c_str(), 1);  // an empty folder: no xdg-open
     CButtonST button(QStringLiteral("www.nordvale.invalid"));
     button.SetURL(QStringLiteral("https://www.nordvale.invalid/"));
+    button.show();
     button.click();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, NoLinkHandlerText(QStringLiteral("https://www.nordvale.invalid/"), 2));
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "Could not open \"https://www.nordvale.invalid/\": xdg-open, which opens links with the desktop's "
+              "programs, is not installed on this computer. Open the link by hand.");
     EXPECT_EQ(boxes[0].parent, &button);
+    // Any other failure is said by its name, not by its number.
+    const std::string denied = NoLinkHandlerText(QStringLiteral("x"), EACCES).toStdString();
+    EXPECT_NE(denied.find("could not be started (Permission denied)"), std::string::npos) << denied;
+    EXPECT_EQ(denied.find("Error:"), std::string::npos) << denied;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSizeGrip>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -205,6 +207,28 @@ TEST_F(LogDlgTest, AGoodPlacementEntryRestoresTheWindow)
         << dialog->frameGeometry().height();
     EXPECT_EQ(dialog->frameGeometry().topLeft(), QPoint(0, 0));
     EXPECT_EQ(dialog->NormalRect(), QRect(40, 50, 600, 400));
+}
+
+// A placement saved on a larger screen, or at another scale, or by hand, may lie off this screen:
+// the window comes back onto it whole, title bar included, keeping its size where it fits.
+TEST_F(LogDlgTest, APlacementOffTheScreenBringsTheWindowOntoIt)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const char* entries[] = {"40,2000,640,2400,1,0", "3000,50,3600,450,1,0", "-900,-700,-300,-300,1,0",
+                             "40,50,40000,30000,1,0"};
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(Profile().WriteString("Stovix", "WindowPlacement", entry));
+        auto dialog = Make();
+        const QRect rect = dialog->geometry();
+        EXPECT_TRUE(available.contains(rect))
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+        EXPECT_GE(rect.top(), available.top() + dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight))
+            << "the title bar stays on the screen";
+        if (std::string(entry).find("40000") == std::string::npos) {
+            EXPECT_EQ(rect.size(), QSize(600, 400));
+        }
+    }
 }
 
 TEST_F(LogDlgTest, ThePlacementIsSavedWhenTheWindowGoesAndKeepsTheRestOfTheProfile)

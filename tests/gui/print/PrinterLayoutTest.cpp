@@ -181,6 +181,43 @@ TEST(PrinterLayout, AFullPageGoesOnToTheNextAtTheTopMargin)
     }
 }
 
+// A report longer than a page carries its title, with its red rule, at the top of every page, and
+// its lines go on under it there as they began on the first.
+TEST(PrinterLayout, EveryPageOfAReportHasItsTitle)
+{
+    RecordingCanvas canvas;
+    canvas.geometry = {200, 200, 1000, 1200};  // margins of 100; ten lines between them
+    Report report;
+    report.title = "Title";
+    for (int i = 0; i < 30; ++i)
+        report.Text(std::to_string(i));
+    CPrinter printer(canvas);
+    PrintReport(printer, report);
+
+    ASSERT_EQ(printer.PageCount(), 5);  // seven lines under the title of each page
+    for (int page = 1; page <= printer.PageCount(); ++page) {
+        SCOPED_TRACE(page);
+        int titles = 0;
+        int firstLineTop = -1;
+        for (const RecordingCanvas::Text& text : canvas.texts) {
+            if (text.page != page)
+                continue;
+            if (!text.defaultFont) {
+                EXPECT_EQ(text.text, "Title");
+                ++titles;
+            } else if (firstLineTop < 0) {
+                firstLineTop = text.top;
+            }
+        }
+        EXPECT_EQ(titles, 1);
+        EXPECT_EQ(firstLineTop, 100 + 3 * 100);
+        int redRules = 0;
+        for (const RecordingCanvas::Line& line : canvas.lines)
+            redRules += line.page == page && line.pen.colour == QColor(255, 0, 0);
+        EXPECT_EQ(redRules, 1);
+    }
+}
+
 // The words of a text, for comparing what was printed with what the report holds.
 QStringList WordsOf(const QString& text)
 {

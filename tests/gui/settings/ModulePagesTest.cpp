@@ -145,6 +145,8 @@ TEST_F(ModulePagesTest, PrioritiesBeyondTheSliderShowAtItsNearerEnd)
     }
 }
 
+// Their "&Enabled" box is disabled too: a box that could be ticked would promise a module that
+// does not exist here.
 TEST_F(ModulePagesTest, PagesWithoutATestNeverTouchTheirSlot)
 {
     for (const ModuleRow* row : Rows(false)) {
@@ -154,12 +156,13 @@ TEST_F(ModulePagesTest, PagesWithoutATestNeverTouchTheirSlot)
         COptionsModulePage page(*row, Context());
         page.show();
         EXPECT_EQ(Usable(page, *row), std::vector<bool>(5, false));
-        EXPECT_TRUE(Enabled(&page, row->enabledId));
+        EXPECT_FALSE(Enabled(&page, row->enabledId));
         EXPECT_FALSE(Checked(&page, row->enabledId));
 
-        Find<QCheckBox>(&page, row->enabledId)->click();
+        QTest::mouseClick(Find<QCheckBox>(&page, row->enabledId), Qt::LeftButton);
         Drag(Slider(page, *row), 1);
         EXPECT_EQ(settings, before);
+        EXPECT_FALSE(Checked(&page, row->enabledId));
         EXPECT_EQ(Usable(page, *row), std::vector<bool>(5, false));
     }
 }

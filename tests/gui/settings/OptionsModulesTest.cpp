@@ -156,9 +156,10 @@ TEST_F(OptionsModulesTest, TypedHoursAreTheTestingTimeWhileManualIsChosen)
     EXPECT_EQ(settings.TimeManualHrs, 30);
     EXPECT_DOUBLE_EQ(settings.TestingTime, 1.25);
 
+    // An empty box is no testing time: the hours in effect stay while the user types.
     hours->clear();
-    EXPECT_EQ(settings.TimeManualHrs, 0);
-    EXPECT_DOUBLE_EQ(settings.TestingTime, 0.0);
+    EXPECT_EQ(settings.TimeManualHrs, 30);
+    EXPECT_DOUBLE_EQ(settings.TestingTime, 1.25);
 
     // With a fixed choice the typed hours wait for "Manual".
     Click(page, 1209);
@@ -182,9 +183,9 @@ TEST_F(OptionsModulesTest, HoursBeyondWhatTheSettingHoldsAreCappedNotZero)
         {"2147483647", 2147483647, "2147483647"},
         {"2147483648", 2147483647, "2147483647"},
         {"99999999999999", 2147483647, "2147483647"},
-        {"0", 0, "0"},
     };
     settings.TimeSet = 4;
+    settings.TimeManualHrs = 1;
     COptionsModules page(Context());
     page.show();
     auto* hours = Find<QLineEdit>(&page, kHours);
@@ -196,6 +197,64 @@ TEST_F(OptionsModulesTest, HoursBeyondWhatTheSettingHoldsAreCappedNotZero)
         EXPECT_EQ(hours->text(), entry.shown) << "the box shows the hours in effect";
         EXPECT_DOUBLE_EQ(settings.TestingTime, entry.hours / 24.0);
     }
+}
+
+// A run of no time "finishes" at once: a testing time of zero is refused where it would be entered.
+TEST_F(OptionsModulesTest, AZeroTestingTimeIsRefusedWhereItIsEntered)
+{
+    settings.TimeSet = 4;
+    settings.TimeManualHrs = 5;
+    {
+        COptionsModules page(Context());
+        page.show();
+        auto* hours = Find<QLineEdit>(&page, kHours);
+        hours->selectAll();
+        QTest::keyClicks(hours, QStringLiteral("0"));
+        EXPECT_TRUE(boxes.empty()) << "nothing is said while the user types";
+        QTest::keyClick(hours, Qt::Key_Return);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, COptionsModules::kNoHoursText);
+        EXPECT_EQ(hours->text(), "5") << "the hours in effect come back";
+        EXPECT_EQ(settings.TimeManualHrs, 5);
+        EXPECT_DOUBLE_EQ(settings.TestingTime, 5.0 / 24);
+        QTest::keyClick(hours, Qt::Key_Return);
+        EXPECT_EQ(boxes.size(), 1u) << "what was not typed is not refused again";
+    }
+
+    // At the first start there are no manual hours: "Manual" says so, the time chosen before stays
+    // and the hours box takes the focus.
+    boxes.clear();
+    settings.TimeSet = 2;
+    settings.TimeManualHrs = 0;
+    COptionsModules page(Context());
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    Click(page, kManual);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, COptionsModules::kNoHoursText);
+    EXPECT_TRUE(Checked(&page, 1208));
+    EXPECT_FALSE(Checked(&page, kManual));
+    EXPECT_EQ(settings.TimeSet, 2);
+    EXPECT_DOUBLE_EQ(settings.TestingTime, 0.25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Find<QLineEdit>(&page, kHours)->hasFocus(); }));
+
+    // Typed hours make "Manual" a choice.
+    QTest::keyClicks(Find<QLineEdit>(&page, kHours), QStringLiteral("2"));
+    Click(page, kManual);
+    EXPECT_EQ(settings.TimeSet, 4);
+    EXPECT_DOUBLE_EQ(settings.TestingTime, 2.0 / 24);
+}
+
+TEST_F(OptionsModulesTest, AStoredManualTimeOfNoHoursStartsAsSixHours)
+{
+    settings.TimeSet = 4;
+    settings.TimeManualHrs = 0;
+    COptionsModules page(Context());
+    EXPECT_TRUE(Checked(&page, 1208));
+    EXPECT_EQ(settings.TimeSet, 2);
+    EXPECT_DOUBLE_EQ(settings.TestingTime, 0.25);
+    EXPECT_TRUE(boxes.empty()) << "nothing to say before the window shows";
 }
 
 TEST_F(OptionsModulesTest, ChoosingAPresetMovesTheLockedSliderToItsClass)

@@ -214,8 +214,8 @@ TEST_F(TabLiveSupportTest, PrivacyButtonIsALinkThatShowsTheStatement)
     });
     privacy->click();
     EXPECT_EQ(title, "Nordvale privacy statement");
-    EXPECT_TRUE(texts.contains("By submitting your information  to Nordvale, you are agreed to send the following "
-                               "information to Nordvale:"));
+    // It says what Submit really does: save a file, send nothing.
+    EXPECT_TRUE(texts.contains(CPrivacyStatementDlg::kWhatSubmitDoes));
     // The real place of the log file.
     const QString logLine =
         QStringLiteral("- A copy of your Log file which is in \"%1\" ")

@@ -49,32 +49,37 @@ std::string ProcessorList(const std::vector<unsigned>& processors)
     return text;
 }
 
-// Priorities that stay at the given class and thread priority: every change is written to the
-// journal and refused (a refusal changes nothing in the run).
+// Priorities starting at the given class and thread priority: every change is written to the
+// journal, and granted or, for an ordinary user, refused (they then stay as they were).
 class JournalPriorities : public PriorityControl {
 public:
     explicit JournalPriorities(Journal& journal, int startClass = priority::kHighClass,
-                               int startThread = priority::kThreadAboveNormal)
-        : m_journal(journal), m_class(startClass), m_thread(startThread)
+                               int startThread = priority::kThreadAboveNormal, bool grant = true)
+        : m_journal(journal), m_class(startClass), m_thread(startThread), m_grant(grant)
     {
     }
     int GetProcessPriorityClass() override { return m_class; }
     bool SetProcessPriorityClass(int value) override
     {
         m_journal.Add("class " + std::to_string(value));
-        return false;
+        if (m_grant)
+            m_class = value;
+        return m_grant;
     }
     int GetCurrentThreadPriority() override { return m_thread; }
     bool SetCurrentThreadPriority(int value) override
     {
         m_journal.Add("thread " + std::to_string(value));
-        return false;
+        if (m_grant)
+            m_thread = value;
+        return m_grant;
     }
 
 private:
     Journal& m_journal;
     int m_class;
     int m_thread;
+    bool m_grant;
 };
 
 // A system whose kernels return their row number minus 3, whose priorities are `priorities`,
@@ -489,6 +494,24 @@ TEST(BenchmarkRunnerTest, LogsItsStepsAsCommentsWithTheirStringsAfterNamingThePr
         "6045 Chagning back process priority to its normal state",
     };
     EXPECT_EQ(list.lines, expected);
+}
+
+// "Set process priority to Real-time.." is written only when it is true; a refusal says what the
+// run goes on with.
+TEST(BenchmarkRunnerTest, ARefusedRaiseIsLoggedAsWhatStays)
+{
+    Journal journal;
+    JournalPriorities priorities(journal, priority::kNormalClass, priority::kThreadBelowNormal, false);
+    BenchmarkRunner(FakeSystem(journal, priorities)).Run(Choice({}), {});
+    const std::vector<std::string> expected = {
+        "processors 3",     "text Benchmark thread held on processor 3",
+        "class 256",        "text Process priority stays Normal: the system refused Real-time",
+        "thread 15",        "text Thread priority stays Below normal: the system refused Time-critical",
+        "log 6046",         "thread -1",
+        "log 6045",         "class 32",
+        "processors 0,2,3",
+    };
+    EXPECT_EQ(journal.Entries(), expected);
 }
 
 TEST(BenchmarkRunnerTest, TheRealPrioritiesAndProcessorsAreSetForTheRunAndRestoredAfterIt)

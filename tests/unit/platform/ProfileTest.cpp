@@ -4,6 +4,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace stovix {
 namespace {
@@ -101,6 +102,21 @@ TEST_F(ProfileTest, AWriteThatCannotFinishLeavesNoTemporaryFileBehind)
     CProfile nowhere(dir / "missing" / "Stovix.ini");
     EXPECT_FALSE(nowhere.WriteString("Stovix", "WindowPlacement", "new"));
     EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// Earlier versions left "Stovix.ini.<pid>.tmp" behind when they were killed while saving; a save
+// removes those whose process is gone, and nothing else.
+TEST_F(ProfileTest, TemporariesThatEarlierVersionsLeftBehindAreRemoved)
+{
+    const std::string ours = "Stovix.ini." + std::to_string(getpid()) + ".tmp";  // a live process
+    for (const std::string& name : {std::string("Stovix.ini.999999999.tmp"), ours, std::string("Stovix.ini.abc.tmp"),
+                                    std::string("Other.ini.999999999.tmp")})
+        std::ofstream(dir / name) << "x";
+    ASSERT_TRUE(profile.WriteString("Stovix", "WindowPlacement", "1,2,3,4,1,0"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Stovix.ini.999999999.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / ours));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Stovix.ini.abc.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "Other.ini.999999999.tmp"));
 }
 
 }  // namespace

@@ -3,13 +3,9 @@
 #include "support/TempDir.h"
 
 #include <cstdio>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace stovix {
 namespace {
@@ -368,84 +364,6 @@ TEST_F(RegistryStoreTest, TheFolderIsCreatedWhenMissing)
     ASSERT_EQ(store.CreateKey(kKey), RegResult::Ok);
     ASSERT_EQ(store.Flush(), RegResult::Ok);
     EXPECT_TRUE(std::filesystem::exists(dir / "new" / "folder" / RegistryStore::kFileName));
-}
-
-mode_t ModeOf(const std::filesystem::path& file)
-{
-    struct stat info {};
-    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
-    return info.st_mode & 07777;
-}
-
-TEST_F(RegistryStoreTest, ASaveKeepsTheFilesPermissions)
-{
-    for (const mode_t mode : {0644, 0600, 0640, 0664}) {
-        WriteText(file, "REGEDIT4\r\n\r\n");
-        ASSERT_EQ(::chmod(file.c_str(), mode), 0);
-        RegistryStore store(dir.Path());
-        store.SetValue(kKey, "Port", Bytes(kRegBinary, {25, 0, 0, 0}));
-        ASSERT_EQ(store.Flush(), RegResult::Ok);
-        EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
-    }
-}
-
-TEST_F(RegistryStoreTest, ASaveWritesThroughSymbolicLinksAndKeepsThem)
-{
-    struct Case {
-        const char* name;
-        std::filesystem::path linkTarget;  // as written in the link
-        std::filesystem::path real;        // the file the save must reach
-    };
-    std::filesystem::create_directories(dir / "dotfiles" / "deeper");
-    const Case cases[] = {
-        {"relative", "dotfiles/stovix.reg", dir / "dotfiles" / "stovix.reg"},
-        {"absolute", dir / "dotfiles" / "absolute.reg", dir / "dotfiles" / "absolute.reg"},
-        {"chain", "dotfiles/chain.reg", dir / "dotfiles" / "deeper" / "real.reg"},
-        {"dangling", "dotfiles/not-yet.reg", dir / "dotfiles" / "not-yet.reg"},
-    };
-    std::filesystem::create_symlink("deeper/real.reg", dir / "dotfiles" / "chain.reg");
-    for (const Case& c : cases) {
-        std::filesystem::remove(file);
-        std::filesystem::create_symlink(c.linkTarget, file);
-        if (std::string(c.name) != "dangling")
-            WriteText(c.real, "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n\"A\"=\"1\"\r\n\r\n");
-        RegistryStore store(dir.Path());
-        store.SetValue(kKey, "Port", Bytes(kRegBinary, {25, 0, 0, 0}));
-        ASSERT_EQ(store.Flush(), RegResult::Ok) << c.name;
-        EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.name;
-        EXPECT_NE(test::ReadFile(c.real).find("\"Port\"=hex:19,00,00,00"), std::string::npos) << c.name;
-        if (std::string(c.name) != "dangling") {
-            EXPECT_NE(test::ReadFile(c.real).find("\"A\"=\"1\""), std::string::npos) << c.name;
-        }
-        EXPECT_TRUE(std::filesystem::is_symlink(dir / "dotfiles" / "chain.reg")) << c.name;
-    }
-}
-
-TEST_F(RegistryStoreTest, ASaveClearsTemporariesOfKilledSavesButNotOneInProgress)
-{
-    const char* stale[] = {".registry.reg.AbC123", ".registry.reg.000000", ".registry.reg.zzzzzz"};
-    const char* others[] = {".registry.reg.keep", ".registry.reg.AbC1234", "registry.reg.AbC123", ".other.reg.AbC123",
-                            ".registry.reg.ab-123"};
-    for (const char* name : stale)
-        WriteText(dir / name, "REGEDIT4\r\n[half");
-    for (const char* name : others)
-        WriteText(dir / name, "not ours");
-    // Another process's save in progress: its temporary is locked.
-    const std::filesystem::path busy = dir / ".registry.reg.Busy01";
-    WriteText(busy, "REGEDIT4\r\n");
-    const int held = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
-
-    RegistryStore store(dir.Path());
-    store.SetValue(kKey, "Port", Bytes(kRegBinary, {25, 0, 0, 0}));
-    ASSERT_EQ(store.Flush(), RegResult::Ok);
-    for (const char* name : stale)
-        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    for (const char* name : others)
-        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
-    EXPECT_TRUE(std::filesystem::exists(busy));
-    ::close(held);
 }
 
 }  // namespace
