@@ -3,6 +3,7 @@
 #   asan  the unit and command-line tests under the address and undefined-behaviour sanitizers
 #   tsan  the unit tests, a short burn-in diagnose and a bench under the thread sanitizer
 #   fuzz  one minute of every fuzz target (installs clang first)
+#   format every C++ file as .clang-format lays it out (clang-format 14, installed first)
 #   smoke the window used with the keyboard on a virtual screen (scripts/gui-smoke.sh; installs
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
@@ -42,6 +43,11 @@ tsan() {
   python3 -m json.tool "$scratch/bench.json" >/dev/null
 }
 
+format() {
+  scripts/install-deps.sh format
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+}
+
 fuzz() {
   scripts/install-deps.sh fuzz
   if ! command -v clang++ >/dev/null; then
@@ -71,7 +77,7 @@ smoke() {
 
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format ..." >&2; exit 2 ;;
   esac
 done

@@ -47,8 +47,6 @@ public:
     // Ends a progress line still open, before anything else is printed.
     void EndLine();
 
-    bool Terminal() const { return m_terminal; }
-    bool ResultsShown() const { return m_resultsShown; }
     int Ticks() const { return m_ticks; }  // elapsed-time updates so far: one per tick
     const std::string& ElapsedText() const { return m_elapsed; }
 

@@ -56,12 +56,4 @@ std::uint8_t LowFlagsAfterByteDivision()
     return static_cast<std::uint8_t>(flags & 0xff);
 }
 
-std::uint64_t ReadTimeStampCounter()
-{
-    std::uint32_t low = 0;
-    std::uint32_t high = 0;
-    asm volatile("rdtsc" : "=a"(low), "=d"(high));
-    return (std::uint64_t{high} << 32) | low;
-}
-
 }  // namespace stovix

@@ -24,7 +24,5 @@ bool FlagsBitToggles(int bit);
 // and returns the low flags byte afterwards (2 when the division left the flags alone).
 std::uint8_t LowFlagsAfterByteDivision();
 
-// The time-stamp counter.
-std::uint64_t ReadTimeStampCounter();
 
 }  // namespace stovix

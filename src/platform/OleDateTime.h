@@ -27,7 +27,6 @@ public:
     static OleDateTime Now();
 
     double Value() const { return m_value; }
-    Status GetStatus() const { return m_status; }
     void SetStatus(Status status) { m_status = status; }
     bool IsValid() const { return m_status == Status::Valid; }
 

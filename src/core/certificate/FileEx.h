@@ -39,7 +39,6 @@ public:
     // could not be read (-1, Error() set) or the callback refused the unit (its error).
     std::ptrdiff_t Read(void* destination, std::size_t length) override;
 
-    std::size_t BufferSize() const { return m_bufferSize; }
 
 private:
     std::size_t m_bufferSize;

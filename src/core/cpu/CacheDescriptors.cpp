@@ -130,11 +130,6 @@ void SetL3(const CacheDescriptorRow& row, CacheInfo& info)
 
 }  // namespace
 
-std::span<const CacheDescriptorRow> CacheDescriptorRows()
-{
-    return kRows;
-}
-
 std::array<std::uint8_t, 16> Leaf2DescriptorBytes(const CpuidLeaf& leaf, bool validOnly)
 {
     const std::uint32_t words[] = {leaf.eax & 0xffffff00u, leaf.ebx, leaf.ecx, leaf.edx};

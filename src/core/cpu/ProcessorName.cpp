@@ -52,11 +52,6 @@ void AppendWord(std::string& text, std::uint32_t word)
 
 }  // namespace
 
-std::span<const ProcessorNameRow> ProcessorNameRows()
-{
-    return kRows;
-}
-
 std::string ProcessorNameForCode(int code, std::uint32_t features)
 {
     if (code == k80486)

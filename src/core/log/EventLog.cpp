@@ -3,7 +3,6 @@
 #include "core/log/LogFile.h"
 #include "core/log/TraceComment.h"
 #include "core/log/TraceError.h"
-#include "core/log/TraceNote.h"
 
 namespace stovix {
 
@@ -93,12 +92,6 @@ int LogError(int stringId)
 int LogText(std::string text)
 {
     return EventLog::Instance().Text(std::move(text));
-}
-
-int LogNote(std::string text)
-{
-    return EventLog::Instance().AddEvent(
-        std::make_unique<TraceNote>(TraceEvent::NO_NUMBER, std::move(text)));
 }
 
 }  // namespace stovix

@@ -63,6 +63,5 @@ private:
 int LogComment(int stringId);      // a comment with number and text of string `stringId`
 int LogError(int stringId);        // an error with number and text of string `stringId`
 int LogText(std::string text);     // a free text, number -1
-int LogNote(std::string text);     // the user's note, number -1
 
 }  // namespace stovix

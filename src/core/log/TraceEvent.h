@@ -35,10 +35,7 @@ public:
     virtual std::string GetThreadText() const;
     virtual int GetLineCount() const { return 1; }
     virtual int GetNumber() const { return m_number; }
-    // Rows are drawn in the list's own font; no kind asks for another.
-    virtual const char* GetFont() const { return nullptr; }
 
-    std::uint32_t GetThreadId() const { return m_threadId; }
     // The number the log gave the event; kUnnumbered before it was added.
     std::int32_t GetSequence() const { return m_sequence; }
     static constexpr std::int32_t kUnnumbered = -1;

@@ -57,7 +57,6 @@ struct DiagnosticReport {
     std::string chart;  // the whole run as an SVG document (RunChart); empty before the first tick
 
     bool HasClock() const { return !clockAtStart.empty(); }
-    bool HasThermalSection() const { return invariantTsc || HasClock() || !highestTemperature.empty(); }
 
     static DiagnosticReport Collect(const AppSettings& settings, const RunState& state, const ProcessorInfo& cpu);
 

@@ -27,12 +27,7 @@ public:
     void CreatePages(const AppContext& context);
 
     CTabDiagnostic* DiagnosticPage() const { return m_diagnostic; }
-    CTabBenchmark* BenchmarkPage() const { return m_benchmark; }
-    CTabCertification* CertificationPage() const { return m_certification; }
-    CTabCPUID* CpuidPage() const { return m_cpuid; }
-    CTabLiveSupport* LiveSupportPage() const { return m_liveSupport; }
     CTabOptions* OptionsPage() const { return m_options; }
-    CTabAbout* AboutPage() const { return m_about; }
 
 private:
     CTabDiagnostic* m_diagnostic = nullptr;

@@ -26,7 +26,6 @@ public:
     // Moves and sizes `control` to the template rectangle.
     void Place(QWidget* control, int x, int y, int width, int height) const;
 
-    int BaseX() const { return m_baseX; }
     int BaseY() const { return m_baseY; }
 
 private:

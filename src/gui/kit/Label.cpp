@@ -53,13 +53,6 @@ CLabel& CLabel::SetSunken(bool sunken)
     return *this;
 }
 
-CLabel& CLabel::SetTransparent(bool transparent)
-{
-    setAutoFillBackground(!transparent);
-    setAttribute(Qt::WA_TranslucentBackground, transparent);
-    return *this;
-}
-
 CLabel& CLabel::SetValueLook()
 {
     m_elides = true;

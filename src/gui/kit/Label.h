@@ -17,7 +17,6 @@ public:
     CLabel& SetTextColor(const QColor& color);
     CLabel& SetFontBold(bool bold);
     CLabel& SetSunken(bool sunken);
-    CLabel& SetTransparent(bool transparent);
 
     // The look every value field shares: ivory background, grey-green bold text, sunken edge. A
     // value field shows its whole text, or, when the text is wider than the field, its beginning

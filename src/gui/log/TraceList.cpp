@@ -108,11 +108,6 @@ void CTraceList::SetSelected(int row, bool selected)
                              selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
-int CTraceList::CurrentRow() const
-{
-    return currentIndex().isValid() ? currentIndex().row() : -1;
-}
-
 CTraceList::RowLook CTraceList::LookOf(int row) const
 {
     return CTraceRowDelegate::LookFor(palette(), IsSelected(row), hasFocus(),

@@ -32,7 +32,6 @@ public:
     std::vector<int> SelectedRows() const;
     bool IsSelected(int row) const;
     void SetSelected(int row, bool selected);
-    int CurrentRow() const;
     int WidestRow() const { return m_widest; }
 
     // The colours a row is drawn in now (depends on selection and focus).

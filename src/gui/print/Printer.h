@@ -76,7 +76,6 @@ public:
     int TopMargin() const { return m_topMargin; }
     int LeftMargin() const { return m_leftMargin; }
     int PageWidth() const { return m_pageWidth; }
-    int PageHeight() const { return m_pageHeight; }
 
     // The top of the current line, in device pixels; report code may move it down.
     int m_curY = 0;

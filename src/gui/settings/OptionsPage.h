@@ -35,7 +35,6 @@ protected:
     AppSettings& Settings() const { return m_context.settings; }
     const ProcessorInfo& Cpu() const { return m_context.cpu; }
     bool RunInProgress() const;
-    const DialogUnits& Units() const { return m_units; }
 
     // Controls placed at template coordinates (dialog units); `id` 0 leaves a control without id.
     QGroupBox* AddGroup(const QString& title, int x, int y, int width, int height);

@@ -33,7 +33,6 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent)>;
     void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-    CButtonST* PrivacyButton() const { return m_privacy; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -124,7 +124,7 @@ TEST_F(DarkPaletteTest, EveryColourOfOurOwnReadsOnWhatItStandsOn)
         pairs.push_back({"log row " + event->GetText(), look.text, look.background});
     }
 
-    CFeatureFlags flags(nullptr, [] { return 0u; });
+    CFeatureFlags flags(nullptr, [] { return DetectedFeatures{}; });
     const QPalette features = flags.List()->palette();
     pairs.push_back({"feature list", features.color(QPalette::Text), features.color(QPalette::Base)});
 
