@@ -1,6 +1,8 @@
 // One tick of the hardware-error watcher on a tree like a large server's: 256 processors (MCE,
 // THR and DFR rows, two throttle counters each), 200 PCI devices with AER counters, two memory
-// controllers with eight DIMMs each, /proc/meminfo and a kernel log, under $TMPDIR.
+// controllers with eight DIMMs each, /proc/meminfo and a kernel log, under $TMPDIR. A tick reads
+// the devices and processors in turns (the mean over the turns is shown); the read at the run's
+// end takes everything at once.
 #include "core/hardware/HardwareErrorWatcher.h"
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,17 @@ void BM_HardwareWatcherTick(benchmark::State& state)
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_HardwareWatcherTick)->Unit(benchmark::kMicrosecond);
+
+void BM_HardwareWatcherFinish(benchmark::State& state)
+{
+    const std::filesystem::path root = LargeServerTree();
+    stovix::HardwareErrorWatcher watcher(root.string());
+    watcher.Start();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(watcher.Finish());
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(BM_HardwareWatcherFinish)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -190,7 +190,9 @@ void DiagnosticController::StopRoutine()
     // the kernel reported up to now counts too.
     if (m_state.Running) {
         SetRanSeconds(SecondsSinceStart());
-        WatchHardware();
+        if (WatchHardware(true))  // a box would come too late: the results say it
+            m_services.log->AddEvent(
+                std::make_unique<TraceError>(HardwareFailureMessage(m_state.Hardware.FailureText())));
     }
     m_state.Running = false;
     m_phase = Phase::Idle;
@@ -226,7 +228,7 @@ void DiagnosticController::TickSteps()
 {
     // 1. The first flagged module, in slot order; the flags of earlier runs count too. Then an
     // uncorrected hardware error the kernel reported since the last tick.
-    const bool hardwareFailed = WatchHardware();
+    const bool hardwareFailed = WatchHardware(false);
     for (int slot : kTestedSlots) {
         if (!m_state.ModuleError[slot])
             continue;
@@ -240,7 +242,6 @@ void DiagnosticController::TickSteps()
     }
     if (hardwareFailed && m_state.Running && !m_shutDown) {
         const std::string message = HardwareFailureMessage(m_state.Hardware.FailureText());
-        m_state.Series.Mark(kRunEventHardwareError, SecondsSinceStart());
         StopRoutine();
         m_view.ShowMessage(message);
         m_services.log->AddEvent(std::make_unique<TraceError>(message));
@@ -272,17 +273,17 @@ void DiagnosticController::TickSteps()
     m_scheduler.After(kMeasureMs, [this] { Sampled(); });
 }
 
-// Reads what the kernel reported since the last read into the run state and logs it; true when an
-// uncorrected error is new among it.
-bool DiagnosticController::WatchHardware()
+// Reads what the kernel reported since the last read (everything once more at the `end` of the
+// run) into the run state and logs it; true when an uncorrected error is new among it.
+bool DiagnosticController::WatchHardware(bool end)
 {
     if (!m_services.hardware)
         return false;
-    const HardwareErrorWatcher::News news = m_services.hardware->Tick();
+    const HardwareErrorWatcher::News news = end ? m_services.hardware->Finish() : m_services.hardware->Tick();
     for (const std::string& line : news.lines)
         m_services.log->Text(line);
     m_state.Hardware = m_services.hardware->Findings();
-    if (!news.lines.empty() && !news.fails)
+    if (news.seen)
         m_state.Series.Mark(kRunEventHardwareError, SecondsSinceStart());
     return news.fails;
 }

@@ -102,7 +102,7 @@ private:
     void StopRoutine();
     void Tick();
     void TickSteps();
-    bool WatchHardware();
+    bool WatchHardware(bool end);
     void Sampled();
     std::optional<ThermalSample> SampledThermal();
     double SecondsSinceStart() const;

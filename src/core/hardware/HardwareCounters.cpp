@@ -4,37 +4,48 @@
 #include <charconv>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <string_view>
 #include <unistd.h>
 
 namespace stovix {
 namespace {
 
-// The whole of a small kernel file; false when it cannot be opened or read.
-bool ReadFile(const std::string& path, std::string& text)
+// The text of a kernel file; false when it cannot be opened or read. An attribute under /sys comes
+// whole in one read; a /proc file may take several (`untilEnd`).
+bool ReadFile(const std::string& path, std::string& text, bool untilEnd = false)
 {
     text.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    char buffer[4096];
+    char buffer[16 * 1024];
     bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             text.append(buffer, static_cast<std::size_t>(n));
-            continue;
+            if (untilEnd)
+                continue;
         }
-        ok = n == 0;
+        ok = n >= 0;
         break;
     }
     ::close(fd);
     return ok;
 }
 
+// Which of the calls' turns reads an entry.
+struct Slice {
+    std::size_t index = 0;
+    std::size_t count = 1;
+
+    bool Has(std::string_view name) const { return count <= 1 || std::hash<std::string_view>{}(name) % count == index; }
+};
+
 // The names in `folder` that start with `prefix` followed by a digit ("mc0", "cpu12"); with an
-// empty prefix, every name but "." and "..".
-std::vector<std::string> Entries(const std::string& folder, std::string_view prefix)
+// empty prefix, every name but "." and "..". Only those of `slice`.
+std::vector<std::string> Entries(const std::string& folder, std::string_view prefix, Slice slice = {})
 {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.c_str());
@@ -47,7 +58,8 @@ std::vector<std::string> Entries(const std::string& folder, std::string_view pre
         if (!prefix.empty() && (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix ||
                                 !std::isdigit(static_cast<unsigned char>(name[prefix.size()]))))
             continue;
-        names.emplace_back(name);
+        if (slice.Has(name))
+            names.emplace_back(name);
     }
     ::closedir(dir);
     return names;
@@ -81,7 +93,7 @@ std::string_view NextToken(std::string_view& text)
 
 void ReadInterrupts(const std::string& root, std::string& scratch, HardwareCounterRead& read)
 {
-    if (!ReadFile(root + "/proc/interrupts", scratch))
+    if (!ReadFile(root + "/proc/interrupts", scratch, true))
         return;
     std::string_view text = scratch;
     std::vector<std::string_view> processors;
@@ -153,7 +165,7 @@ void ReadEdac(const std::string& root, std::string& scratch, HardwareCounterRead
 
 void ReadMeminfo(const std::string& root, std::string& scratch, HardwareCounterRead& read)
 {
-    if (!ReadFile(root + "/proc/meminfo", scratch))
+    if (!ReadFile(root + "/proc/meminfo", scratch, true))
         return;
     constexpr std::string_view kKey = "HardwareCorrupted:";
     const std::size_t at = scratch.find(kKey);
@@ -179,7 +191,7 @@ bool AerTotal(const std::string& path, std::string& scratch, std::uint64_t& valu
     return blank != std::string::npos && ParseNumber(std::string_view(scratch).substr(blank), value);
 }
 
-void ReadAer(const std::string& root, std::string& scratch, HardwareCounterRead& read)
+void ReadAer(const std::string& root, std::string& scratch, HardwareCounterRead& read, Slice slice)
 {
     struct AerFile {
         const char* file;
@@ -192,7 +204,7 @@ void ReadAer(const std::string& root, std::string& scratch, HardwareCounterRead&
         {"/aer_dev_fatal", " fatal", HardwareErrorKind::Uncorrected},
     };
     const std::string folder = root + "/sys/bus/pci/devices/";
-    for (const std::string& device : Entries(folder, "")) {
+    for (const std::string& device : Entries(folder, "", slice)) {
         for (const AerFile& file : kFiles) {
             std::uint64_t value = 0;
             if (!AerTotal(folder + device + file.file, scratch, value))
@@ -203,11 +215,11 @@ void ReadAer(const std::string& root, std::string& scratch, HardwareCounterRead&
     }
 }
 
-void ReadThrottle(const std::string& root, std::string& scratch, HardwareCounterRead& read)
+void ReadThrottle(const std::string& root, std::string& scratch, HardwareCounterRead& read, Slice slice)
 {
     static constexpr const char* kFiles[] = {"core_throttle_count", "package_throttle_count"};
     const std::string folder = root + "/sys/devices/system/cpu/";
-    for (const std::string& cpu : Entries(folder, "cpu")) {
+    for (const std::string& cpu : Entries(folder, "cpu", slice)) {
         for (const char* file : kFiles) {
             std::uint64_t value = 0;
             if (!ReadNumber(folder + cpu + "/thermal_throttle/" + file, scratch, value))
@@ -221,7 +233,7 @@ void ReadThrottle(const std::string& root, std::string& scratch, HardwareCounter
 
 }  // namespace
 
-void ReadHardwareCounters(const std::string& root, HardwareCounterRead& read)
+void ReadHardwareCounters(const std::string& root, HardwareCounterRead& read, std::size_t slice, std::size_t slices)
 {
     read.counters.clear();
     read.present = {};
@@ -229,8 +241,8 @@ void ReadHardwareCounters(const std::string& root, HardwareCounterRead& read)
     ReadInterrupts(root, scratch, read);
     ReadEdac(root, scratch, read);
     ReadMeminfo(root, scratch, read);
-    ReadAer(root, scratch, read);
-    ReadThrottle(root, scratch, read);
+    ReadAer(root, scratch, read, {slice, slices});
+    ReadThrottle(root, scratch, read, {slice, slices});
 }
 
 }  // namespace stovix

@@ -27,10 +27,16 @@ struct HardwareCounter {
 // - /sys/bus/pci/devices/*/aer_dev_correctable, aer_dev_nonfatal and aer_dev_fatal (their
 //   TOTAL_ERR_* lines; only correctable errors count as corrected);
 // - /sys/devices/system/cpu/cpu*/thermal_throttle/core_throttle_count and package_throttle_count.
+//
+// A large server has hundreds of PCI devices and processors, and each of their files costs a few
+// system calls; so their counters can be read in `slices` turns: a call with slice `s` reads only
+// the devices and processors whose name hashes to `s`. Everything else is read at every call.
+// `present` then tells what this call found.
 struct HardwareCounterRead {
     std::vector<HardwareCounter> counters;
     std::array<bool, kHardwareSourceCount> present{};  // the kernel log is not read here
 };
-void ReadHardwareCounters(const std::string& root, HardwareCounterRead& read);
+void ReadHardwareCounters(const std::string& root, HardwareCounterRead& read, std::size_t slice = 0,
+                          std::size_t slices = 1);
 
 }  // namespace stovix

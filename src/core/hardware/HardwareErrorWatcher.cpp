@@ -1,11 +1,13 @@
 #include "core/hardware/HardwareErrorWatcher.h"
 
+#include <array>
 #include <utility>
 
 namespace stovix {
 namespace {
 
 constexpr const char* kPrefix = "Hardware errors: ";
+constexpr std::size_t kLinesPerSource = 4;  // counters named in the log per source and read
 
 const char* KindText(HardwareErrorKind kind)
 {
@@ -32,6 +34,7 @@ HardwareErrorWatcher::News HardwareErrorWatcher::Start()
     m_findings = HardwareFindings();
     m_findings.watched = true;
     m_kernelLogSaid = false;
+    m_ticks = 0;
     ReadHardwareCounters(m_root, m_read);
     for (const HardwareCounter& counter : m_read.counters)
         m_tracked[{counter.source, counter.name}] =
@@ -50,10 +53,34 @@ HardwareErrorWatcher::News HardwareErrorWatcher::Start()
 
 HardwareErrorWatcher::News HardwareErrorWatcher::Tick()
 {
+    return Read(m_ticks++ % kTickSlices, kTickSlices);
+}
+
+HardwareErrorWatcher::News HardwareErrorWatcher::Finish()
+{
+    return Read(0, 1);
+}
+
+HardwareErrorWatcher::News HardwareErrorWatcher::Read(std::size_t slice, std::size_t slices)
+{
     News news;
-    ReadHardwareCounters(m_root, m_read);
-    for (const HardwareCounter& counter : m_read.counters)
+    ReadHardwareCounters(m_root, m_read, slice, slices);
+    // A line for each counter that moved, but a few per source: hundreds of processors that
+    // throttle at once would flood the log.
+    std::array<std::size_t, kHardwareSourceCount> moved{};
+    for (const HardwareCounter& counter : m_read.counters) {
+        std::size_t& count = moved[static_cast<std::size_t>(counter.source)];
+        const std::size_t before = news.lines.size();
         Update(counter, news);
+        if (news.lines.size() > before && ++count > kLinesPerSource)
+            news.lines.pop_back();
+    }
+    for (const HardwareSource source : kHardwareSources) {
+        const std::size_t count = moved[static_cast<std::size_t>(source)];
+        if (count > kLinesPerSource)
+            news.lines.push_back(std::string(kPrefix) + HardwareSourceTitle(source) + ": " +
+                                 std::to_string(count - kLinesPerSource) + " more counters changed");
+    }
     for (const HardwareSource source : kHardwareSources)
         if (m_read.present[static_cast<std::size_t>(source)])
             m_findings.Of(source).available = true;
@@ -82,6 +109,7 @@ void HardwareErrorWatcher::Update(const HardwareCounter& counter, News& news)
     }
     tracked.added += more;
     tracked.last = counter.value;
+    news.seen = true;
     if (more > 0 && counter.kind == HardwareErrorKind::Uncorrected)
         news.fails = true;
     news.lines.push_back(std::move(line));
@@ -101,6 +129,7 @@ void HardwareErrorWatcher::ReadKernelLog(News& news)
     source.available = true;
     for (std::string& line : m_kernelLog.ReadHardwareErrors()) {
         news.lines.push_back("Kernel: " + line);
+        news.seen = true;
         if (m_findings.kernelLines.size() < HardwareFindings::kMaxKernelLines)
             m_findings.kernelLines.push_back(std::move(line));
         else

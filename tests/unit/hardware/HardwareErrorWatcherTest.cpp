@@ -74,6 +74,18 @@ private:
     test::TempDir m_dir;
 };
 
+// Enough ticks for every device and processor to be read once.
+HardwareErrorWatcher::News TickThroughAll(HardwareErrorWatcher& watcher)
+{
+    HardwareErrorWatcher::News all;
+    for (std::size_t i = 0; i < HardwareErrorWatcher::kTickSlices; ++i) {
+        HardwareErrorWatcher::News news = watcher.Tick();
+        all.lines.insert(all.lines.end(), news.lines.begin(), news.lines.end());
+        all.fails = all.fails || news.fails;
+    }
+    return all;
+}
+
 std::string Joined(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -125,10 +137,10 @@ TEST(HardwareErrorWatcher, CountsWhatASourceShowsWhenItAppearsDuringTheRun)
         HardwareErrorWatcher watcher(tree.Root());
         EXPECT_THAT(Joined(watcher.Start().lines),
                     HasSubstr(std::string(HardwareSourceTitle(c.source)) + " not available here"));
-        EXPECT_FALSE(watcher.Tick().fails);
+        EXPECT_FALSE(TickThroughAll(watcher).fails);
 
         c.later(tree);
-        const HardwareErrorWatcher::News news = watcher.Tick();
+        const HardwareErrorWatcher::News news = TickThroughAll(watcher);
         const HardwareSourceFindings& found = watcher.Findings().Of(c.source);
         EXPECT_TRUE(found.available);
         EXPECT_EQ(found.unavailable, "");
@@ -146,7 +158,8 @@ TEST(HardwareErrorWatcher, CountsWhatASourceShowsWhenItAppearsDuringTheRun)
         EXPECT_TRUE(listed);
 
         // Nothing more happens: nothing new is said, nothing is counted twice.
-        EXPECT_TRUE(watcher.Tick().lines.empty());
+        EXPECT_TRUE(TickThroughAll(watcher).lines.empty());
+        EXPECT_TRUE(watcher.Finish().lines.empty());
         EXPECT_EQ(watcher.Findings().Of(c.source).added.uncorrected, c.added.uncorrected);
     }
 }
@@ -191,7 +204,7 @@ TEST(HardwareErrorWatcher, ACounterThatGoesBackwardsIsAResetNeverANegativeCount)
     HardwareErrorWatcher watcher(tree.Root());
     watcher.Start();
     tree.Aer("0", "0");
-    const HardwareErrorWatcher::News reset = watcher.Tick();
+    const HardwareErrorWatcher::News reset = TickThroughAll(watcher);
     EXPECT_THAT(Joined(reset.lines),
                 HasSubstr("0000:00:1c.0 correctable corrected from 5 to 0 (the counter was reset)"));
     const HardwareSourceFindings* aer = &watcher.Findings().Of(HardwareSource::PciBus);
@@ -199,7 +212,7 @@ TEST(HardwareErrorWatcher, ACounterThatGoesBackwardsIsAResetNeverANegativeCount)
     EXPECT_EQ(aer->added.corrected, 0u);
 
     tree.Aer("3", "0");
-    watcher.Tick();
+    watcher.Finish();
     aer = &watcher.Findings().Of(HardwareSource::PciBus);
     EXPECT_EQ(aer->added.corrected, 3u);  // counted again from 0
     EXPECT_EQ(aer->before.corrected, 5u);
@@ -208,6 +221,22 @@ TEST(HardwareErrorWatcher, ACounterThatGoesBackwardsIsAResetNeverANegativeCount)
     EXPECT_EQ(aer->changes[0].resets, 1);
     EXPECT_EQ(aer->changes[0].added, 3u);
     EXPECT_FALSE(watcher.Findings().Fails());
+}
+
+TEST(HardwareErrorWatcher, NamesAFewCountersPerSourceInTheLogAndCountsTheRest)
+{
+    HardwareTree tree;
+    for (int cpu = 0; cpu < 10; ++cpu)
+        tree.Write("sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/thermal_throttle/core_throttle_count", "0\n");
+    HardwareErrorWatcher watcher(tree.Root());
+    watcher.Start();
+    for (int cpu = 0; cpu < 10; ++cpu)
+        tree.Write("sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/thermal_throttle/core_throttle_count", "3\n");
+    const HardwareErrorWatcher::News news = watcher.Finish();
+    ASSERT_EQ(news.lines.size(), 5u);
+    EXPECT_EQ(news.lines.back(), "Hardware errors: thermal throttling: 6 more counters changed");
+    EXPECT_EQ(watcher.Findings().Of(HardwareSource::ThermalThrottle).added.throttling, 30u);
+    EXPECT_EQ(watcher.Findings().Of(HardwareSource::ThermalThrottle).changes.size(), 10u);
 }
 
 TEST(HardwareErrorWatcher, SaysOnceThatMissingSourcesAreNotAvailable)
