@@ -27,6 +27,7 @@ public:
     static constexpr int kInvariantTscId = 1406;
     // The chart of the whole run, under every field (a QSvgWidget); absent before the first tick.
     static constexpr int kChartId = 1407;
+    static constexpr int kHardwareErrorsId = 1408;
 
     // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
     explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);
