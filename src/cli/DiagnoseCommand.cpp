@@ -135,6 +135,11 @@ void HardwareErrorsJson(JsonWriter& json, const DiagnosticReport& report)
             json.Key("not_available").String(source.unavailable).EndObject();
             continue;
         }
+        if (source.source == HardwareSource::KernelLog) {  // lines, not counters
+            json.Key("lines").Int(static_cast<std::int64_t>(found.kernelLines.size() + found.kernelLinesDropped));
+            json.EndObject();
+            continue;
+        }
         HardwareCountsJson(json, "before", source.before);
         HardwareCountsJson(json, "after", source.after);
         HardwareCountsJson(json, "during_run", source.added);
