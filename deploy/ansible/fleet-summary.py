@@ -30,7 +30,7 @@ MODULES = [
 COLUMNS = (
     ["host", "result", "exit_status", "processor", "hours"]
     + [module_id for module_id, _ in MODULES]
-    + ["clock_minimum_mhz", "highest_temperature_celsius", "certificate", "note"]
+    + ["clock_minimum_mhz", "highest_temperature_celsius", "hardware_errors", "certificate", "note"]
 )
 
 # Exit statuses of stovix-cli diagnose.
@@ -98,6 +98,18 @@ def not_passed(results):
     return "not passed", "stopped before its planned end, or a module finished no whole pass"
 
 
+def hardware_note(results):
+    """What the kernel reported about the hardware during the run, for the note; empty when
+    nothing (or the results are older than the hardware_errors key)."""
+    hardware = get(results, "hardware_errors")
+    summary = text(get(hardware, "summary"))
+    if get(hardware, "failed") is True:
+        return "the kernel reported an uncorrected hardware error: " + summary
+    if get(hardware, "keeps_from_certificate") is True:
+        return "the kernel reported hardware errors or throttling, no certificate: " + summary
+    return ""
+
+
 def host_row(results_dir, host):
     folder = os.path.join(results_dir, host)
     status = read_json(os.path.join(folder, "run-status.json"))
@@ -135,6 +147,10 @@ def host_row(results_dir, host):
     elif get(results, "completed") is False and result == "passed":
         result = "failed"
         notes.append("the results say the run did not complete")
+    if isinstance(results, dict) and hardware_note(results):
+        notes.append(hardware_note(results))
+        if get(results, "hardware_errors", "failed") is True and result == "passed":
+            result = "failed"
 
     row["result"] = result
     row["exit_status"] = "" if code is None else str(code)
@@ -149,6 +165,7 @@ def host_row(results_dir, host):
                 row[module_id] = text(get(results, "modules", name))
         row["clock_minimum_mhz"] = number_text(get(results, "effective_clock", "minimum_mhz"), 0)
         row["highest_temperature_celsius"] = number_text(get(results, "highest_temperature_celsius"), 1)
+        row["hardware_errors"] = text(get(results, "hardware_errors", "summary"))
     if os.path.isfile(os.path.join(results_dir, certificate)):
         row["certificate"] = certificate
     row["note"] = "; ".join(notes)

@@ -86,6 +86,87 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
     return {full, brief, shortest};
 }
 
+void HardwareCountsJson(JsonWriter& json, const char* key, const HardwareCounts& counts)
+{
+    json.Key(key)
+        .BeginObject()
+        .Key("corrected")
+        .Int(static_cast<std::int64_t>(counts.corrected))
+        .Key("uncorrected")
+        .Int(static_cast<std::int64_t>(counts.uncorrected))
+        .Key("throttling")
+        .Int(static_cast<std::int64_t>(counts.throttling))
+        .EndObject();
+}
+
+const char* KindName(HardwareErrorKind kind)
+{
+    switch (kind) {
+    case HardwareErrorKind::Corrected: return "corrected";
+    case HardwareErrorKind::Uncorrected: return "uncorrected";
+    case HardwareErrorKind::Throttling: break;
+    }
+    return "throttling";
+}
+
+// What the kernel reported about the hardware: per source its counts at the start and at the end
+// and what the run added (a reset counts from 0 again), the counters that changed, and the kernel
+// lines verbatim. Null when the run did not watch them.
+void HardwareErrorsJson(JsonWriter& json, const DiagnosticReport& report)
+{
+    json.Key("hardware_errors");
+    const HardwareFindings& found = report.hardware;
+    if (!found.watched) {
+        json.Null();
+        return;
+    }
+    json.BeginObject()
+        .Key("failed")
+        .Bool(found.Fails())
+        .Key("keeps_from_certificate")
+        .Bool(found.KeepsFromCertificate())
+        .Key("summary")
+        .String(report.hardwareErrors)
+        .Key("sources")
+        .BeginObject();
+    for (const HardwareSourceFindings& source : found.sources) {
+        json.Key(HardwareSourceName(source.source)).BeginObject().Key("available").Bool(source.available);
+        if (!source.available) {
+            json.Key("not_available").String(source.unavailable).EndObject();
+            continue;
+        }
+        if (source.source == HardwareSource::KernelLog) {  // lines, not counters
+            json.Key("lines").Int(static_cast<std::int64_t>(found.kernelLines.size() + found.kernelLinesDropped));
+            json.EndObject();
+            continue;
+        }
+        HardwareCountsJson(json, "before", source.before);
+        HardwareCountsJson(json, "after", source.after);
+        HardwareCountsJson(json, "during_run", source.added);
+        json.Key("resets").Int(source.resets).Key("changed").BeginArray();
+        for (const HardwareCounterChange& change : source.changes)
+            json.BeginObject()
+                .Key("counter")
+                .String(change.name)
+                .Key("kind")
+                .String(KindName(change.kind))
+                .Key("before")
+                .Int(static_cast<std::int64_t>(change.before))
+                .Key("after")
+                .Int(static_cast<std::int64_t>(change.after))
+                .Key("during_run")
+                .Int(static_cast<std::int64_t>(change.added))
+                .Key("resets")
+                .Int(change.resets)
+                .EndObject();
+        json.EndArray().EndObject();
+    }
+    json.EndObject().Key("kernel_lines").BeginArray();
+    for (const std::string& line : found.kernelLines)
+        json.String(line);
+    json.EndArray().Key("kernel_lines_dropped").Int(static_cast<std::int64_t>(found.kernelLinesDropped)).EndObject();
+}
+
 void PrintJson(const DiagnosticReport& report)
 {
     JsonWriter json;
@@ -139,6 +220,7 @@ void PrintJson(const DiagnosticReport& report)
         json.Number(*report.highestCelsius);
     else
         json.Null();
+    HardwareErrorsJson(json, report);
     json.Key("completed").Bool(report.outcome.reachedEnd).Key("passed").Bool(report.outcome.Passed()).EndObject();
     std::printf("%s\n", json.Text().c_str());
 }
@@ -235,8 +317,10 @@ int RunDiagnose(const std::vector<std::string>& words)
     }
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
     const bool written = files.Finish(state.Series, state.StartTime);
-    // A module error has been shown as its message; any other run that is not a pass says why.
-    if (report.outcome.Verdict() != RunVerdict::ModuleFailed && !report.outcome.Passed())
+    // A module or hardware error has been shown as its message; any other run that is not a pass
+    // says why.
+    const RunVerdict verdict = report.outcome.Verdict();
+    if (verdict != RunVerdict::ModuleFailed && verdict != RunVerdict::HardwareFailed && !report.outcome.Passed())
         std::fprintf(stderr, "%s: %s\n", kPrefix, report.outcome.NotPassedText().c_str());
     if (args.Has("json"))
         PrintJson(report);

@@ -135,6 +135,14 @@ TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
     EXPECT_GT(JsonNumber(json.out, "speed_mhz"), 0.0) << json.out;
     EXPECT_GT(JsonNumber(json.out, "total_memory_bytes"), 0.0) << json.out;
     EXPECT_GT(JsonNumber(json.out, "cpu_performance_percent"), 0.0) << json.out;
+    // The kernel's word on this machine's hardware: watched, every source either read or said to be
+    // missing, and no error on a healthy machine.
+    EXPECT_TRUE(std::regex_search(json.out, std::regex("\"hardware_errors\": ?\\{\"failed\": ?false,"))) << json.out;
+    EXPECT_TRUE(std::regex_search(json.out, std::regex("\"kernel_log\": ?\\{\"available\": ?(true|false)")))
+        << json.out;
+    EXPECT_TRUE(std::regex_search(json.out, std::regex("\"kernel_lines\": ?\\["))) << json.out;
+    EXPECT_TRUE(std::regex_search(json.out, std::regex("\"summary\": ?\"(none seen|not available here)\"")))
+        << json.out;
     EXPECT_TRUE(std::regex_match(JsonText(json.out, "started_at_iso"),
                                  std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}")))
         << json.out;

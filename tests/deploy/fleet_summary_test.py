@@ -39,6 +39,16 @@ WITHOUT_A_PASS = dict(FULL_RESULTS, module_results=dict(
     memory={"verdict": "No whole pass", "status": "no_whole_pass", "passes": 0},
     mmx={"verdict": "No whole pass", "status": "no_whole_pass", "passes": 0}))
 
+# Runs in which the kernel reported an uncorrected hardware error, and corrected ones only.
+HARDWARE_FAILED = dict(FULL_RESULTS, hardware_errors={
+    "failed": True, "keeps_from_certificate": True, "summary": "memory controller (EDAC) 1 uncorrected",
+    "sources": {}, "kernel_lines": []})
+HARDWARE_CORRECTED = dict(FULL_RESULTS, hardware_errors={
+    "failed": False, "keeps_from_certificate": True, "summary": "PCIe bus (AER) 3 corrected",
+    "sources": {}, "kernel_lines": []})
+HARDWARE_NONE = dict(FULL_RESULTS, hardware_errors={
+    "failed": False, "keeps_from_certificate": False, "summary": "none seen", "sources": {}, "kernel_lines": []})
+
 # Results of an older command line: verdict texts under "modules", no numbers yet.
 OLDER_RESULTS = {
     "cpu": "Intel(R) Core(TM) i5",
@@ -97,6 +107,13 @@ class FleetSummaryTest(unittest.TestCase):
             ("not completed", {"exit_status": 0, "error": ""}, dict(FULL_RESULTS, completed=False), "failed",
              "did not complete"),
             ("unreachable", None, None, "no run", "unreachable"),
+            ("hardware error", {"exit_status": 1, "error": ""}, HARDWARE_FAILED, "failed",
+             "the kernel reported an uncorrected hardware error: memory controller (EDAC) 1 uncorrected"),
+            ("hardware error, exit status passed", {"exit_status": 0, "error": ""}, HARDWARE_FAILED, "failed",
+             "uncorrected hardware error"),
+            ("corrected hardware errors", {"exit_status": 4, "error": ""}, HARDWARE_CORRECTED, "passed",
+             "hardware errors or throttling, no certificate: PCIe bus (AER) 3 corrected"),
+            ("healthy hardware", {"exit_status": 0, "error": ""}, HARDWARE_NONE, "passed", ""),
         ]
         for name, status, results, _, _ in cases:
             self.host(name, status, results)
@@ -131,6 +148,7 @@ class FleetSummaryTest(unittest.TestCase):
         self.assertEqual(rows["new"]["complex_matrix"], "passed")
         self.assertEqual(rows["new"]["clock_minimum_mhz"], "3413")
         self.assertEqual(rows["new"]["highest_temperature_celsius"], "71.2")
+        self.assertEqual(rows["new"]["hardware_errors"], "")  # results from before the kernel was watched
         self.assertEqual(rows["old"]["processor"], "Intel(R) Core(TM) i5")
         self.assertEqual(rows["old"]["memory"], "Error occured in module")
         self.assertEqual(rows["old"]["mmx"], "")
@@ -139,6 +157,14 @@ class FleetSummaryTest(unittest.TestCase):
             self.assertEqual(rows["odd"][column], "", column)
         self.assertEqual(rows["odd"]["processor"], "")
         self.assertEqual(rows["odd"]["memory"], "")
+
+    def test_the_hardware_column_holds_what_the_kernel_reported(self):
+        self.host("bad", {"exit_status": 1, "error": ""}, HARDWARE_FAILED)
+        self.host("good", {"exit_status": 0, "error": ""}, HARDWARE_NONE)
+        _, rows = self.summary(["bad", "good"])
+        self.assertEqual(rows["bad"]["hardware_errors"], "memory controller (EDAC) 1 uncorrected")
+        self.assertEqual(rows["good"]["hardware_errors"], "none seen")
+        self.assertEqual(rows["good"]["note"], "")
 
     def test_module_columns_show_the_status_never_a_passed_text_without_a_pass(self):
         self.host("short", {"exit_status": 3, "error": ""}, WITHOUT_A_PASS)

@@ -7,9 +7,11 @@
 #include "core/diagnostic/FormatSpan.h"
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleSlot.h"
+#include "core/diagnostic/RunOutcome.h"
 #include "platform/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
 #include "core/diagnostic/RunState.h"
+#include "core/hardware/HardwareErrorWatcher.h"
 #include "core/log/EventLog.h"
 #include "core/log/TraceError.h"
 #include "core/settings/AppSettings.h"
@@ -98,6 +100,12 @@ void DiagnosticController::Run()
     m_state.ReachedFinish = false;
     m_state.Throttle.Reset();
     m_state.Series.Reset();
+    m_state.Hardware = HardwareFindings();
+    if (m_services.hardware) {
+        for (const std::string& line : m_services.hardware->Start().lines)
+            m_services.log->Text(line);
+        m_state.Hardware = m_services.hardware->Findings();
+    }
     m_view.SetRunButtonText("Stop");
     m_view.RunStateChanged();
 
@@ -178,9 +186,14 @@ void DiagnosticController::StartModules()
 
 void DiagnosticController::StopRoutine()
 {
-    // The run lasted until now, not until its last tick: "Ran for" and the stop mark agree.
-    if (m_state.Running)
+    // The run lasted until now, not until its last tick: "Ran for" and the stop mark agree. What
+    // the kernel reported up to now counts too.
+    if (m_state.Running) {
         SetRanSeconds(SecondsSinceStart());
+        if (WatchHardware(true))  // a box would come too late: the results say it
+            m_services.log->AddEvent(
+                std::make_unique<TraceError>(HardwareFailureMessage(m_state.Hardware.FailureText())));
+    }
     m_state.Running = false;
     m_phase = Phase::Idle;
     m_tickWaiting = false;
@@ -213,7 +226,9 @@ void DiagnosticController::Tick()
 
 void DiagnosticController::TickSteps()
 {
-    // 1. The first flagged module, in slot order; the flags of earlier runs count too.
+    // 1. The first flagged module, in slot order; the flags of earlier runs count too. Then an
+    // uncorrected hardware error the kernel reported since the last tick.
+    const bool hardwareFailed = WatchHardware(false);
     for (int slot : kTestedSlots) {
         if (!m_state.ModuleError[slot])
             continue;
@@ -224,6 +239,13 @@ void DiagnosticController::TickSteps()
         m_services.log->AddEvent(std::make_unique<TraceError>(error, error));
         m_view.ShowResults();
         break;
+    }
+    if (hardwareFailed && m_state.Running && !m_shutDown) {
+        const std::string message = HardwareFailureMessage(m_state.Hardware.FailureText());
+        StopRoutine();
+        m_view.ShowMessage(message);
+        m_services.log->AddEvent(std::make_unique<TraceError>(message));
+        m_view.ShowResults();
     }
     if (m_shutDown)
         return;
@@ -249,6 +271,21 @@ void DiagnosticController::TickSteps()
         m_services.thermal->Start();
     m_clock.Start();
     m_scheduler.After(kMeasureMs, [this] { Sampled(); });
+}
+
+// Reads what the kernel reported since the last read (everything once more at the `end` of the
+// run) into the run state and logs it; true when an uncorrected error is new among it.
+bool DiagnosticController::WatchHardware(bool end)
+{
+    if (!m_services.hardware)
+        return false;
+    const HardwareErrorWatcher::News news = end ? m_services.hardware->Finish() : m_services.hardware->Tick();
+    for (const std::string& line : news.lines)
+        m_services.log->Text(line);
+    m_state.Hardware = m_services.hardware->Findings();
+    if (news.seen)
+        m_state.Series.Mark(kRunEventHardwareError, SecondsSinceStart());
+    return news.fails;
 }
 
 void DiagnosticController::Sampled()

@@ -14,6 +14,7 @@ struct AppSettings;
 class ClockMeter;
 class DiagnosticView;
 class EventLog;
+class HardwareErrorWatcher;
 class ModuleProgress;
 struct ModuleFaults;
 class PriorityControl;
@@ -38,6 +39,7 @@ struct DiagnosticServices {
     ClockMeter* clock = nullptr;
     PriorityControl* priorities = nullptr;
     ThermalSampler* thermal = nullptr;  // effective clock and temperature per tick; none: not sampled
+    HardwareErrorWatcher* hardware = nullptr;  // the kernel's hardware error reports; none: not watched
     // Wall time, for what a person reads (start, "will finish at"), and seconds on a monotonic
     // clock, for how long the run has lasted: only the second decides the end and the figures.
     std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
@@ -47,8 +49,9 @@ struct DiagnosticServices {
     ModuleThreads::Spawn spawn;  // empty: std::thread
 };
 
-// The diagnostic run: Run and Stop, the two-second tick (error check, elapsed time, finish check,
-// performance sample, with the effective clock and temperature beside it), the stop routine,
+// The diagnostic run: Run and Stop, the two-second tick (error check, with the hardware errors the
+// kernel reported; elapsed time, finish check, performance sample, with the effective clock and
+// temperature beside it), the stop routine,
 // priorities raised for the run and restored after it, and the module threads. Lives on the
 // user-interface thread and never blocks it: the pauses and the one-second clock measurements are
 // delayed steps of the scheduler; the effective clock is measured on a helper of the sampler.
@@ -99,6 +102,7 @@ private:
     void StopRoutine();
     void Tick();
     void TickSteps();
+    bool WatchHardware(bool end);
     void Sampled();
     std::optional<ThermalSample> SampledThermal();
     double SecondsSinceStart() const;

@@ -1,13 +1,16 @@
 #include "core/diagnostic/MachineDiagnostic.h"
 
 #include "core/diagnostic/ClockMeter.h"
+#include "core/hardware/HardwareErrorWatcher.h"
 #include "platform/PriorityControl.h"
 #include "core/thermal/ThermalSampler.h"
 
 namespace stovix {
 
 MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
-    : m_clock(MakeTscClockMeter()), m_thermal(MakeThreadThermalSampler())
+    : m_clock(MakeTscClockMeter()),
+      m_thermal(MakeThreadThermalSampler()),
+      m_hardware(std::make_unique<HardwareErrorWatcher>("/"))
 {
     DiagnosticServices services;
     services.state = frontEnd.state;
@@ -19,6 +22,7 @@ MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
     services.clock = m_clock.get();
     services.priorities = &SystemPriorities();
     services.thermal = m_thermal.get();
+    services.hardware = m_hardware.get();
     services.onSample = frontEnd.onSample;
     if (frontEnd.seconds)
         services.seconds = frontEnd.seconds;

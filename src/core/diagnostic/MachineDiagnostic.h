@@ -11,6 +11,7 @@ struct AppSettings;
 struct RunState;
 class ClockMeter;
 class EventLog;
+class HardwareErrorWatcher;
 class DiagnosticView;
 class ModuleProgress;
 class RunScheduler;
@@ -32,8 +33,8 @@ struct DiagnosticFrontEnd {
 };
 
 // The run controller of the window and of the command line, wired to this machine: the time-stamp
-// clock, the system's priorities and a thermal sampler on its own thread. Owns the clock and the
-// sampler.
+// clock, the system's priorities, a thermal sampler on its own thread and a watcher of the
+// kernel's hardware error reports. Owns the clock, the sampler and the watcher.
 class MachineDiagnostic {
 public:
     explicit MachineDiagnostic(const DiagnosticFrontEnd& frontEnd);
@@ -46,6 +47,7 @@ public:
 private:
     std::unique_ptr<ClockMeter> m_clock;
     std::unique_ptr<ThermalSampler> m_thermal;
+    std::unique_ptr<HardwareErrorWatcher> m_hardware;
     std::unique_ptr<DiagnosticController> m_controller;  // last: goes first
 };
 

@@ -69,6 +69,42 @@ private:
     std::string m_text;
 };
 
+// The hardware errors the kernel reported, when the run watched them: which sources exist here,
+// and per source what the run added and how often a counter was reset.
+void HardwareFamilies(Exposition& out, const RunMetrics& metrics)
+{
+    const HardwareFindings& found = metrics.hardware;
+    if (!found.watched)
+        return;
+    out.Gauge("stovix_run_hardware_failed", "1 once the kernel reported an uncorrected hardware error during the run.",
+              metrics.hardwareFailed ? 1 : 0);
+    out.Family("stovix_hardware_source_available", "gauge",
+               "1 for each source of hardware errors this machine publishes, 0 for those it does not.");
+    for (const HardwareSourceFindings& source : found.sources)
+        out.Sample("source=\"" + std::string(HardwareSourceName(source.source)) + "\"", source.available ? 1 : 0);
+    out.Family("stovix_hardware_errors_total", "counter",
+               "Hardware errors and throttling events the kernel counted during the run, by source and kind "
+               "(memory_poison in kB); a counter that was reset counts from 0 again.");
+    for (const HardwareSourceFindings& source : found.sources) {
+        if (!source.available || source.source == HardwareSource::KernelLog)
+            continue;
+        const std::string label = "source=\"" + std::string(HardwareSourceName(source.source)) + "\",kind=\"";
+        out.Sample(label + "corrected\"", static_cast<double>(source.added.corrected));
+        out.Sample(label + "uncorrected\"", static_cast<double>(source.added.uncorrected));
+        out.Sample(label + "throttling\"", static_cast<double>(source.added.throttling));
+    }
+    out.Family("stovix_hardware_counter_resets_total", "counter",
+               "Times a hardware error counter went backwards (was reset) during the run.");
+    for (const HardwareSourceFindings& source : found.sources)
+        if (source.available && source.source != HardwareSource::KernelLog)
+            out.Sample("source=\"" + std::string(HardwareSourceName(source.source)) + "\"", source.resets);
+    if (found.Of(HardwareSource::KernelLog).available) {
+        out.Family("stovix_hardware_kernel_log_lines_total", "counter",
+                   "Kernel log lines marked as hardware errors during the run.");
+        out.Sample("source=\"kernel_log\"", static_cast<double>(found.kernelLines.size() + found.kernelLinesDropped));
+    }
+}
+
 std::optional<double> Hertz(const std::optional<double>& mhz)
 {
     if (!mhz)
@@ -91,6 +127,8 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
     metrics.completed = outcome.reachedEnd;
     metrics.passed = outcome.Passed();
     metrics.failed = outcome.moduleFailed;
+    metrics.hardwareFailed = outcome.HardwareFailed();
+    metrics.hardware = state.Hardware;
     for (const ModuleSlot& slot : kModuleSlots) {
         RunMetrics::Module& module = metrics.modules[static_cast<std::size_t>(slot.slot)];
         module.passes = outcome.passes[static_cast<std::size_t>(slot.slot)];
@@ -144,6 +182,7 @@ std::string PrometheusText(const RunMetrics& metrics)
               Hertz(metrics.clockMinimumMhz));
     out.Gauge("stovix_temperature_highest_celsius", "Highest processor temperature of the run.",
               metrics.highestCelsius);
+    HardwareFamilies(out, metrics);
     return out.Text();
 }
 

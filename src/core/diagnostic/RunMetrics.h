@@ -2,6 +2,7 @@
 
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunOutcome.h"
+#include "core/hardware/HardwareFindings.h"
 
 #include <array>
 #include <filesystem>
@@ -28,6 +29,8 @@ struct RunMetrics {
     bool completed = false;  // reached its planned end (RunOutcome::reachedEnd)
     bool passed = false;     // the outcome is a pass
     bool failed = false;     // a module reported an error or an exception
+    bool hardwareFailed = false;  // the kernel reported an uncorrected hardware error
+    HardwareFindings hardware;    // what the kernel reported about the hardware during the run
     std::array<Module, kModuleSlotCount> modules{};
     double performancePercent = 0.0;
     std::optional<double> clockMhz;  // effective clock: latest, at the start, lowest

@@ -28,6 +28,9 @@ RunOutcome RunOutcome::Of(const AppSettings& settings, const RunState& state)
         outcome.passes[i] = state.PassesDone[i].load();
     }
     outcome.moduleFailed = AnyFlagSet(state.ModuleError) || AnyFlagSet(state.ModuleException);
+    outcome.hardwareFailure = state.Hardware.FailureText();
+    if (state.Hardware.KeepsFromCertificate())
+        outcome.hardwareErrors = state.Hardware.SeenText();
     outcome.reachedEnd = state.ReachedFinish && !outcome.running;
     outcome.plannedSeconds = state.PlannedSeconds;
     outcome.ranSeconds = std::max(state.RanSeconds, 0.0);
@@ -36,6 +39,8 @@ RunOutcome RunOutcome::Of(const AppSettings& settings, const RunState& state)
                                        ModuleStatus::NoWholePass) != outcome.statuses.end();
     if (outcome.moduleFailed)
         outcome.refusal = CertificateRefusal::ModuleFailed;
+    else if (!outcome.hardwareErrors.empty())
+        outcome.refusal = CertificateRefusal::HardwareErrors;
     else if (!settings.SmartMode)
         outcome.refusal = CertificateRefusal::NotSmartMode;
     else if (outcome.ranSeconds < kCertifiedRunSeconds)
@@ -49,6 +54,8 @@ RunVerdict RunOutcome::Verdict() const
 {
     if (moduleFailed)
         return RunVerdict::ModuleFailed;
+    if (HardwareFailed())
+        return RunVerdict::HardwareFailed;
     if (running)
         return RunVerdict::Running;
     if (!reachedEnd)
@@ -70,7 +77,8 @@ std::string RunOutcome::ModulesWithoutPass() const
 int RunOutcome::ExitStatus(bool certificateWanted) const
 {
     switch (Verdict()) {
-    case RunVerdict::ModuleFailed: return kExitFailed;
+    case RunVerdict::ModuleFailed:
+    case RunVerdict::HardwareFailed: return kExitFailed;
     case RunVerdict::Running:
     case RunVerdict::Stopped:
     case RunVerdict::NoWholePass: return kExitStopped;
@@ -83,6 +91,8 @@ std::string RunOutcome::NotPassedText() const
 {
     switch (Verdict()) {
     case RunVerdict::ModuleFailed: return "a module reported an error; the run failed";
+    case RunVerdict::HardwareFailed:
+        return "the kernel reported an uncorrected hardware error (" + hardwareFailure + "); the run failed";
     case RunVerdict::Running: return "the run is still going";
     case RunVerdict::Stopped: return "the run was stopped before its planned end; it is not a pass";
     case RunVerdict::NoWholePass:
@@ -98,6 +108,9 @@ std::string RunOutcome::RefusalText() const
     case CertificateRefusal::None: return {};
     case CertificateRefusal::ModuleFailed:
         return "a module reported an error since the program started; a certificate needs a run without any";
+    case CertificateRefusal::HardwareErrors:
+        return "the kernel reported hardware errors or throttling during the run (" + hardwareErrors +
+               "); a certificate needs a run without any";
     case CertificateRefusal::NotSmartMode: return "the run was not in smart mode; a certificate needs smart mode";
     case CertificateRefusal::TooShort:
         return "the run lasted " + FormatSpan(OleDateTime(ranSeconds / kSecondsPerDay)) +
@@ -106,6 +119,11 @@ std::string RunOutcome::RefusalText() const
         return "no whole pass of " + ModulesWithoutPass() + "; a certificate needs one of every enabled module";
     }
     return {};
+}
+
+std::string HardwareFailureMessage(const std::string& failure)
+{
+    return "The kernel reported an uncorrected hardware error during the run: " + failure + ". The run has failed.";
 }
 
 }  // namespace stovix

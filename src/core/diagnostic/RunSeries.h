@@ -9,9 +9,10 @@ namespace stovix {
 // What can happen during a run besides the figures, as bits: a point that holds several ticks
 // holds the events of all of them.
 enum RunEvent : unsigned {
-    kRunEventModuleError = 1u << 0,  // a module found a wrong result
-    kRunEventThrottling = 1u << 1,   // a throttling episode became known (the log has its note)
-    kRunEventStop = 1u << 2,         // the run stopped: by the user, an error or the finish time
+    kRunEventModuleError = 1u << 0,    // a module found a wrong result
+    kRunEventThrottling = 1u << 1,     // a throttling episode became known (the log has its note)
+    kRunEventStop = 1u << 2,           // the run stopped: by the user, an error or the finish time
+    kRunEventHardwareError = 1u << 3,  // the kernel reported a hardware error or throttling (the log has it)
 };
 
 // One tick of a run as it was measured.

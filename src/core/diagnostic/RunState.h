@@ -2,6 +2,7 @@
 
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunSeries.h"
+#include "core/hardware/HardwareFindings.h"
 #include "core/thermal/ThrottleTracker.h"
 #include "platform/OleDateTime.h"
 
@@ -43,6 +44,7 @@ struct RunState {
     double Performance = 0.0;     // percent, smoothed
     ThrottleTracker Throttle;     // effective clock and temperature of the run, when sampled
     RunSeries Series;             // the figures of every tick and what happened between them
+    HardwareFindings Hardware;    // what the kernel reported about the hardware during the run
     std::int32_t SavedPriorityClass = 0;
     std::int32_t SavedThreadPriority = 0;
     std::string WaitText;

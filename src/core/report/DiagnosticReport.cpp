@@ -59,6 +59,9 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
     report.highestCelsius = throttle.MaximumCelsius();
     if (const std::optional<double> celsius = throttle.MaximumCelsius())
         report.highestTemperature = Printf("%.1f \u00b0C", *celsius);
+    report.hardware = state.Hardware;
+    if (state.Hardware.watched)
+        report.hardwareErrors = state.Hardware.SummaryText();
     if (state.Series.Ticks() > 0)
         report.chart = RunChart::Svg(state.Series);
     return report;
@@ -84,6 +87,8 @@ Report DiagnosticReport::ToReport(const std::string& printedAt) const
     report.Blank().Rule();
     for (const ModuleSlot& slot : kModuleSlots)
         report.Field(std::string(slot.name) + ": ", Verdict(slot));
+    if (!hardwareErrors.empty())
+        report.Field(kHardwareErrorsCaption, hardwareErrors);
     if (HasClock() || !highestTemperature.empty())
         report.Rule();
     if (HasClock()) {

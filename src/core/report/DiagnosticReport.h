@@ -2,6 +2,7 @@
 
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunOutcome.h"
+#include "core/hardware/HardwareFindings.h"
 #include "core/report/Report.h"
 #include "platform/OleDateTime.h"
 
@@ -56,13 +57,19 @@ struct DiagnosticReport {
 
     std::string chart;  // the whole run as an SVG document (RunChart); empty before the first tick
 
+    // What the kernel reported about the hardware during the run, and its one line ("none seen",
+    // "memory controller (EDAC) 2 corrected"); the line is empty when the run was not watched.
+    HardwareFindings hardware;
+    std::string hardwareErrors;
+    static constexpr const char* kHardwareErrorsCaption = "Hardware errors: ";
+
     bool HasClock() const { return !clockAtStart.empty(); }
 
     static DiagnosticReport Collect(const AppSettings& settings, const RunState& state, const ProcessorInfo& cpu);
 
-    // The one-page report: title, the summary and verdict fields between rules, the effective clock
-    // and temperature when there are any, the chart of the run, and `printedAt` (FormatPrintDate)
-    // as its last line.
+    // The one-page report: title, the summary and verdict fields between rules, the hardware errors
+    // when they were watched, the effective clock and temperature when there are any, the chart of the run, and
+    // `printedAt` (FormatPrintDate) as its last line.
     Report ToReport(const std::string& printedAt) const;
 };
 

@@ -45,6 +45,7 @@ constexpr Event kEvents[] = {
     {kRunEventModuleError, "error", "module error", "#c62828"},
     {kRunEventThrottling, "throttling", "throttling", "#d98200"},
     {kRunEventStop, "stop", "stop", "#404040"},
+    {kRunEventHardwareError, "hardware", "hardware error", "#6a1b9a"},
 };
 
 std::string Num(double value)

@@ -25,6 +25,7 @@ std::string Events(unsigned events)
     add(kRunEventModuleError, "module error");
     add(kRunEventThrottling, "throttling");
     add(kRunEventStop, "stop");
+    add(kRunEventHardwareError, "hardware error");
     return text;
 }
 

@@ -61,8 +61,11 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         if (!thermal[row]->empty())
             thermalRows.push_back(row);
     const int extra = thermalRows.empty() ? 0 : 18 + 10 * static_cast<int>(thermalRows.size());
+    // The hardware errors the kernel reported: a group of one row under the others, when the run
+    // watched them.
+    const int hardware = m_results.hardwareErrors.empty() ? 0 : 28;
     const int chart = m_results.chart.empty() ? 0 : ChartRows(units) + 3;
-    setFixedSize(units.ToPixels(208, 235 + extra + chart));
+    setFixedSize(units.ToPixels(208, 235 + extra + hardware + chart));
 
     auto* group = new QGroupBox(QString::fromLatin1(version::kEditionTitle), this);
     units.Place(group, 4, 3, 200, 203);
@@ -119,16 +122,23 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         }
     }
 
+    if (hardware > 0) {
+        auto* hardwareGroup = new QGroupBox(QStringLiteral("Hardware errors"), this);
+        units.Place(hardwareGroup, 4, 208 + extra, 200, hardware - 2);
+        addRow(208 + extra + 12, "Kernel reports  ........", kHardwareErrorsId, m_results.hardwareErrors, false);
+    }
+
+    const int below = extra + hardware;
     if (chart > 0) {
         auto* picture = new QSvgWidget(this);
         SetControlId(picture, kChartId);
         picture->load(QByteArray::fromStdString(m_results.chart));
-        units.Place(picture, 4, 208 + extra, 200, chart - 3);
+        units.Place(picture, 4, 208 + below, 200, chart - 3);
     }
 
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
-    units.Place(icon, 7, 211 + extra + chart, 21, 20);
+    units.Place(icon, 7, 211 + below + chart, 21, 20);
 
     if (chart > 0) {
         auto* enlarge = new QPushButton(QStringLiteral("C&hart..."), this);
@@ -141,13 +151,13 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     SetControlId(print, kPrintId);
     print->setAutoDefault(false);
-    units.Place(print, 97, 214 + extra + chart, 50, 14);
+    units.Place(print, 97, 214 + below + chart, 50, 14);
     connect(print, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnPrint);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     SetControlId(ok, 1);
     ok->setDefault(true);
-    units.Place(ok, 151, 214 + extra + chart, 50, 14);
+    units.Place(ok, 151, 214 + below + chart, 50, 14);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

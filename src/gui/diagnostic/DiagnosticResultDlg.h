@@ -29,6 +29,7 @@ public:
     static constexpr int kChartId = 1407;
     // Opens the chart enlarged, where it and the run's samples can be saved (with the chart only).
     static constexpr int kChartButtonId = 1408;
+    static constexpr int kHardwareErrorsId = 1410;
 
     // `results` are taken once, when the run has stopped (DiagnosticReport::Collect).
     explicit CDiagnosticResultDlg(DiagnosticReport results, QWidget* parent = nullptr);

@@ -339,6 +339,7 @@ TEST_F(DiagnosticResultDlgTest, EveryValueFieldShowsItsTextOrElidesItInsideItsGr
     results.clockAtEnd = "3300 MHz";
     results.clockSource = "dependent-chain timing";
     results.highestTemperature = "71.0 \u00b0C";
+    results.hardwareErrors = "PCIe bus (AER) 3 corrected; thermal throttling 12 throttling events; kernel log 4 lines";
     CDiagnosticResultDlg wide(results);
     const QList<QGroupBox*> groups = wide.findChildren<QGroupBox*>();
     int fields = 0;
@@ -355,11 +356,17 @@ TEST_F(DiagnosticResultDlgTest, EveryValueFieldShowsItsTextOrElidesItInsideItsGr
         if (field->objectName().toInt() == 1214) {
             EXPECT_TRUE(field->ShownText().endsWith(QChar(0x2026))) << field->ShownText().toStdString();
             EXPECT_EQ(field->ToolTipText().toStdString(), results.cpu);
+        } else if (field->objectName().toInt() == CDiagnosticResultDlg::kHardwareErrorsId) {
+            EXPECT_EQ(field->ToolTipText().toStdString(), results.hardwareErrors);  // whole, or in its tooltip
         } else {
             EXPECT_EQ(field->ShownText(), field->text()) << field->objectName().toStdString();
         }
     }
-    EXPECT_EQ(fields, 18 + 5);
+    EXPECT_EQ(fields, 18 + 5 + 1);
+    // The hardware group lies under the effective clock's, above the buttons.
+    const QWidget* hardware = FindControl(&wide, CDiagnosticResultDlg::kHardwareErrorsId);
+    EXPECT_GT(hardware->geometry().top(), wide.ValueField(1405)->geometry().bottom());
+    EXPECT_LT(hardware->geometry().bottom(), FindControl(&wide, 1)->geometry().top());
 }
 
 TEST_F(DiagnosticResultDlgTest, OkIsTheDefaultAndPrintIsThere)

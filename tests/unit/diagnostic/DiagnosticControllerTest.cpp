@@ -7,13 +7,17 @@
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunOutcome.h"
 #include "core/diagnostic/RunState.h"
+#include "core/hardware/HardwareErrorWatcher.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
+#include "support/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -73,6 +77,7 @@ protected:
             services.clock = &clock;
             services.priorities = &priorities;
             services.thermal = thermal;
+            services.hardware = hardware;
             services.now = [this] { return start + (scheduler.nowMs + wallStepMs) / 86'400'000.0; };
             services.seconds = [this] { return 1000.0 + scheduler.nowMs / 1000.0; };
             services.spawn = spawn;
@@ -177,6 +182,7 @@ protected:
     FakeClockMeter clock;
     FakePriorities priorities;
     ThermalSampler* thermal = nullptr;
+    HardwareErrorWatcher* hardware = nullptr;
     ModuleThreads::Spawn spawn;
     std::function<void(const RunSample&)> onSample;
     OleDateTime start{2024, 5, 1, 22, 30, 0};
@@ -335,6 +341,77 @@ TEST_F(DiagnosticControllerTest, ModuleErrorStopsTheRunAndTheNextRunAtItsFirstTi
     // (Calculating Pi may log its end while the box is open, as it sees Stop.)
     EXPECT_GT(Position(3003, 1), Position(6050, 1));
     EXPECT_EQ(flagsAtResults, (std::vector<bool>{true, true}));
+}
+
+// The memory controller's counters in a folder standing for "/".
+void WriteEdac(const test::TempDir& root, int corrected, int uncorrected)
+{
+    const std::filesystem::path mc = root / "sys/devices/system/edac/mc/mc0";
+    std::filesystem::create_directories(mc);
+    std::ofstream(mc / "ce_count") << corrected << "\n";
+    std::ofstream(mc / "ue_count") << uncorrected << "\n";
+}
+
+TEST_F(DiagnosticControllerTest, HardwareErrorsTheKernelReportsKeepARunFromACertificateOrFailIt)
+{
+    const test::TempDir root;
+    WriteEdac(root, 4, 1);  // before the run: not counted
+    HardwareErrorWatcher watcher(root.Path().string());
+    hardware = &watcher;
+    Enable({});
+    settings.SmartMode = true;
+    StartRun();
+    Tick();
+    EXPECT_FALSE(state.Hardware.KeepsFromCertificate());
+
+    // A corrected error: the run goes on, the log and the series have it, no certificate.
+    WriteEdac(root, 6, 1);
+    Tick();
+    EXPECT_TRUE(state.Running);
+    EXPECT_TRUE(view.With("message").empty());
+    const auto said = [&](const std::string& text) {
+        const auto lines = list.Lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line.text == text; });
+    };
+    EXPECT_TRUE(said("Hardware errors: memory controller (EDAC) mc0 ce_count corrected from 4 to 6"));
+    RunOutcome outcome = RunOutcome::Of(settings, state);
+    EXPECT_EQ(outcome.refusal, CertificateRefusal::HardwareErrors);
+    EXPECT_EQ(outcome.RefusalText(),
+              "the kernel reported hardware errors or throttling during the run (memory "
+              "controller (EDAC) 2 corrected); a certificate needs a run without any");
+
+    // An uncorrected one fails the run as a module error does.
+    WriteEdac(root, 6, 2);
+    view.calls.clear();
+    Tick();
+    const std::string message =
+        "The kernel reported an uncorrected hardware error during the run: memory "
+        "controller (EDAC) 1 uncorrected. The run has failed.";
+    EXPECT_EQ(view.With("message"), Strings{"message " + message});
+    EXPECT_EQ(view.With("results").size(), 1u);
+    EXPECT_FALSE(state.Running);
+    EXPECT_TRUE(said(message));
+    const auto lines = list.Lines();
+    const auto error = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.text == message; });
+    EXPECT_GT(error - lines.begin(), Position(6050)) << "the stop routine, then the error";
+    outcome = RunOutcome::Of(settings, state);
+    EXPECT_EQ(outcome.Verdict(), RunVerdict::HardwareFailed);
+    EXPECT_EQ(outcome.ExitStatus(false), kExitFailed);
+    EXPECT_EQ(outcome.NotPassedText(),
+              "the kernel reported an uncorrected hardware error (memory controller (EDAC) "
+              "1 uncorrected); the run failed");
+    unsigned events = state.Series.PendingEvents();
+    for (const SeriesPoint& point : state.Series.Points())
+        events |= point.events;
+    EXPECT_TRUE(events & kRunEventHardwareError);
+
+    // Unlike a module's flag, a hardware error belongs to its run: the next one starts clean.
+    view.calls.clear();
+    StartRun();
+    Tick();
+    EXPECT_TRUE(state.Running);
+    EXPECT_FALSE(state.Hardware.KeepsFromCertificate());
+    Controller().OnRunStop();
 }
 
 TEST_F(DiagnosticControllerTest, OnlyTheFirstFlaggedSlotInRunOrderIsReported)

@@ -218,6 +218,118 @@ TEST(RunOutcomeTest, SixHoursInSmartModeWithoutErrorsMayBeCertified)
     }
 }
 
+// What the kernel reported about the hardware is one more input to the outcome, after the modules'
+// flags; every output says the same of it.
+TEST(RunOutcomeTest, HardwareErrorsFailTheRunOrRefuseTheCertificateInEveryOutput)
+{
+    struct Case {
+        const char* name;
+        bool moduleError;
+        HardwareSource source;
+        HardwareCounts added;
+        RunVerdict verdict;
+        CertificateRefusal refusal;
+        const char* line;  // of the report
+        const char* metric;
+    };
+    const Case cases[] = {
+        {"nothing seen",
+         false,
+         HardwareSource::PciBus,
+         {},
+         RunVerdict::Passed,
+         CertificateRefusal::None,
+         "Hardware errors: none seen",
+         "stovix_hardware_errors_total{source=\"pcie_aer\",kind=\"corrected\"} 0"},
+        {"corrected",
+         false,
+         HardwareSource::PciBus,
+         {3, 0, 0},
+         RunVerdict::Passed,
+         CertificateRefusal::HardwareErrors,
+         "Hardware errors: PCIe bus (AER) 3 corrected",
+         "stovix_hardware_errors_total{source=\"pcie_aer\",kind=\"corrected\"} 3"},
+        {"throttling",
+         false,
+         HardwareSource::ThermalThrottle,
+         {0, 0, 7},
+         RunVerdict::Passed,
+         CertificateRefusal::HardwareErrors,
+         "Hardware errors: thermal throttling 7 throttling events",
+         "stovix_hardware_errors_total{source=\"thermal_throttle\",kind=\"throttling\"} 7"},
+        {"uncorrected",
+         false,
+         HardwareSource::MachineCheck,
+         {0, 1, 0},
+         RunVerdict::HardwareFailed,
+         CertificateRefusal::HardwareErrors,
+         "Hardware errors: machine checks 1 uncorrected",
+         "stovix_run_hardware_failed 1"},
+        {"poisoned memory",
+         false,
+         HardwareSource::PoisonedMemory,
+         {0, 4, 0},
+         RunVerdict::HardwareFailed,
+         CertificateRefusal::HardwareErrors,
+         "Hardware errors: poisoned memory 4 kB poisoned",
+         "stovix_hardware_errors_total{source=\"memory_poison\",kind=\"uncorrected\"} 4"},
+        {"uncorrected after a module error",
+         true,
+         HardwareSource::MemoryController,
+         {0, 1, 0},
+         RunVerdict::ModuleFailed,
+         CertificateRefusal::ModuleFailed,
+         "Hardware errors: memory controller (EDAC) 1 uncorrected",
+         "stovix_run_failed 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AppSettings settings = Enabled({3});
+        RunState state;
+        state.PlannedSeconds = state.RanSeconds = 7 * kHourSeconds;
+        state.ReachedFinish = true;
+        state.PassesDone[3] = 1;
+        state.ModuleError[3] = c.moduleError;
+        state.Hardware.watched = true;
+        for (HardwareSourceFindings& source : state.Hardware.sources)
+            source.available = true;
+        state.Hardware.Of(c.source).added = c.added;
+
+        const RunOutcome outcome = RunOutcome::Of(settings, state);
+        EXPECT_EQ(outcome.Verdict(), c.verdict);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.ExitStatus(false), c.verdict == RunVerdict::Passed ? kExitDone : kExitFailed);
+        EXPECT_EQ(outcome.ExitStatus(true), c.verdict != RunVerdict::Passed         ? kExitFailed
+                                            : c.refusal == CertificateRefusal::None ? kExitDone
+                                                                                    : kExitNoCertificate);
+        const std::string seen = std::string(c.line).substr(std::string("Hardware errors: ").size());
+        if (c.verdict == RunVerdict::HardwareFailed) {
+            EXPECT_EQ(outcome.NotPassedText(),
+                      "the kernel reported an uncorrected hardware error (" + seen + "); the run failed");
+        }
+        if (c.refusal == CertificateRefusal::HardwareErrors) {
+            EXPECT_EQ(outcome.RefusalText(), "the kernel reported hardware errors or throttling during the run (" +
+                                                 seen + "); a certificate needs a run without any");
+        }
+        const std::string text = DiagnosticReport::Collect(settings, state, ProcessorInfo()).ToReport("").ToText();
+        const std::size_t field = text.find("\nHardware errors: ");
+        ASSERT_NE(field, std::string::npos) << text;
+        EXPECT_EQ(text.substr(text.find('\n', field + 1) - seen.size(), seen.size()), seen) << text;
+        const std::string metrics = PrometheusText(CollectRunMetrics(settings, state, "cpu"));
+        EXPECT_TRUE(HasLine(metrics, c.metric)) << metrics;
+        EXPECT_TRUE(
+            HasLine(metrics, std::string("stovix_run_hardware_failed ") + (c.added.uncorrected > 0 ? "1" : "0")))
+            << metrics;
+    }
+
+    // A run that did not watch the hardware says nothing of it.
+    RunState unwatched;
+    const AppSettings settings = Enabled({3});
+    EXPECT_EQ(DiagnosticReport::Collect(settings, unwatched, ProcessorInfo()).ToReport("").ToText().find("Hardware"),
+              std::string::npos);
+    EXPECT_EQ(PrometheusText(CollectRunMetrics(settings, unwatched, "cpu")).find("hardware"), std::string::npos);
+}
+
 TEST(RunOutcomeTest, TheRefusalNamesTheFirstBrokenRuleAFailedModuleFirst)
 {
     struct Case {
