@@ -152,8 +152,7 @@ int main(int argc, char** argv)
         } catch (const std::domain_error&) {
             failed = true;
         }
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         if (failed) {
             std::printf("%4d   (a pass measured 0 microseconds)          %7.3f\n", run, ms);
             continue;
@@ -168,8 +167,7 @@ int main(int argc, char** argv)
 
     if (!results.empty()) {
         const auto [low, high] = std::minmax_element(results.begin(), results.end());
-        std::printf("\n%zu estimates: %.2f to %.2f MHz (spread %.2f MHz)\n", results.size(), *low,
-                    *high, *high - *low);
+        std::printf("\n%zu estimates: %.2f to %.2f MHz (spread %.2f MHz)\n", results.size(), *low, *high, *high - *low);
         if (reference) {
             double worst = 0.0;
             int within = 0;
@@ -177,8 +175,8 @@ int main(int argc, char** argv)
                 worst = std::max(worst, std::fabs(r - reference->mhz));
                 within += std::fabs(r - reference->mhz) <= 1.0 ? 1 : 0;
             }
-            std::printf("largest difference from the kernel's figure: %.2f MHz; within 1 MHz: %d of %zu\n",
-                        worst, within, results.size());
+            std::printf("largest difference from the kernel's figure: %.2f MHz; within 1 MHz: %d of %zu\n", worst,
+                        within, results.size());
         }
     }
 

@@ -9,9 +9,9 @@
 // The goals: a small program takes at most 5 times its idle time; the 99th percentile of the
 // click-to-repaint time stays under 150 ms. The click is posted from another thread, as the
 // window system's reader thread does, so the figure includes waking the window thread.
+#include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunState.h"
-#include "core/cpu/ProcessorInfo.h"
 #include "core/log/TraceEvent.h"
 #include "core/settings/AppSettings.h"
 #include "gui/app/MyTabCtrl.h"
@@ -131,7 +131,8 @@ public:
         std::vector<double> times;
         for (int i = 0; i < count; ++i) {
             m_painted = false;
-            const int tab = m_tabs.currentIndex() == CMyTabCtrl::Diagnostic ? CMyTabCtrl::About : CMyTabCtrl::Diagnostic;
+            const int tab =
+                m_tabs.currentIndex() == CMyTabCtrl::Diagnostic ? CMyTabCtrl::About : CMyTabCtrl::Diagnostic;
             m_target = m_tabs.widget(tab);
             const Clock::time_point posted = Clock::now();
             m_posted = posted;
@@ -205,10 +206,11 @@ void Report(const char* phase, const ProgramTimes& program, const std::vector<do
     const Figures same = Summarise(program.sameSession);
     const Figures own = Summarise(program.ownSession);
     const Figures c = Summarise(clicks);
-    std::printf("%s\n  small program, same session: median %7.1f ms, worst %7.1f ms\n"
-                "  small program, own session:  median %7.1f ms, worst %7.1f ms\n"
-                "  tab click to repaint:        median %7.1f ms, p99 %6.1f ms, worst %6.1f ms (%zu clicks)\n",
-                phase, same.median, same.worst, own.median, own.worst, c.median, c.p99, c.worst, clicks.size());
+    std::printf(
+        "%s\n  small program, same session: median %7.1f ms, worst %7.1f ms\n"
+        "  small program, own session:  median %7.1f ms, worst %7.1f ms\n"
+        "  tab click to repaint:        median %7.1f ms, p99 %6.1f ms, worst %6.1f ms (%zu clicks)\n",
+        phase, same.median, same.worst, own.median, own.worst, c.median, c.p99, c.worst, clicks.size());
 }
 
 }  // namespace
@@ -218,7 +220,8 @@ int main(int argc, char** argv)
     const int clicks = argc > 1 ? std::atoi(argv[1]) : 100;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 10;
 
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("stovix-latency-" + std::to_string(getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("stovix-latency-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir / "config");
     setenv("STOVIX_DRIVE_C", dir.c_str(), 1);
     setenv("STOVIX_CONFIG_DIR", (dir / "config").c_str(), 1);

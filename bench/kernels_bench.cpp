@@ -40,14 +40,10 @@ bool Has3DNow()
 bool Available(const stovix::BenchKernel& kernel)
 {
     switch (kernel.set) {
-    case stovix::BenchSet::Mmx:
-        return __builtin_cpu_supports("mmx");
-    case stovix::BenchSet::Sse:
-        return __builtin_cpu_supports("sse");
-    case stovix::BenchSet::ThreeDNow:
-        return Has3DNow();
-    default:
-        return true;
+    case stovix::BenchSet::Mmx: return __builtin_cpu_supports("mmx");
+    case stovix::BenchSet::Sse: return __builtin_cpu_supports("sse");
+    case stovix::BenchSet::ThreeDNow: return Has3DNow();
+    default: return true;
     }
 }
 
@@ -127,9 +123,11 @@ int main(int argc, char** argv)
         }
 
     std::printf("Precision %d, %d rounds, %d ms rest%s\n\n", precision, rounds, restMs,
-                runner ? ", through BenchmarkRunner" : realtime ? ", SCHED_RR" : "");
-    std::printf("%-15s %-6s %10s %10s %10s %9s   %s\n", "kernel", "unit", "median", "min", "max",
-                "max/min", "figures in run order");
+                runner     ? ", through BenchmarkRunner"
+                : realtime ? ", SCHED_RR"
+                           : "");
+    std::printf("%-15s %-6s %10s %10s %10s %9s   %s\n", "kernel", "unit", "median", "min", "max", "max/min",
+                "figures in run order");
     for (std::size_t k = 0; k < kernels.size(); ++k) {
         std::vector<std::int32_t> sorted = figures[k];
         std::sort(sorted.begin(), sorted.end());
@@ -137,8 +135,8 @@ int main(int argc, char** argv)
         const std::int32_t median = sorted[sorted.size() / 2];
         const double spread = low > 0 ? static_cast<double>(high) / low : 0.0;
         std::printf("%-15s %-6s %10d %10d %10d %9.3f %s ", kernels[k]->name,
-                    kernels[k]->figure == stovix::FigureKind::Memory ? "MB/s" : "MIPS", median, low,
-                    high, spread, spread > 1.03 || spread == 0.0 ? "!" : " ");
+                    kernels[k]->figure == stovix::FigureKind::Memory ? "MB/s" : "MIPS", median, low, high, spread,
+                    spread > 1.03 || spread == 0.0 ? "!" : " ");
         for (std::int32_t figure : figures[k])
             std::printf(" %d", figure);
         std::printf("\n");

@@ -45,12 +45,30 @@ void OnePass(benchmark::State& bench, int slot)
     }
 }
 
-void ComplexMatrixPass(benchmark::State& bench) { OnePass(bench, 0); }
-void CalculatingPiPass(benchmark::State& bench) { OnePass(bench, 1); }
-void QuickSortPass(benchmark::State& bench) { OnePass(bench, 2); }
-void PrimeTestPass(benchmark::State& bench) { OnePass(bench, 3); }
-void MemoryPass(benchmark::State& bench) { OnePass(bench, 7); }
-void MmxPass(benchmark::State& bench) { OnePass(bench, 9); }
+void ComplexMatrixPass(benchmark::State& bench)
+{
+    OnePass(bench, 0);
+}
+void CalculatingPiPass(benchmark::State& bench)
+{
+    OnePass(bench, 1);
+}
+void QuickSortPass(benchmark::State& bench)
+{
+    OnePass(bench, 2);
+}
+void PrimeTestPass(benchmark::State& bench)
+{
+    OnePass(bench, 3);
+}
+void MemoryPass(benchmark::State& bench)
+{
+    OnePass(bench, 7);
+}
+void MmxPass(benchmark::State& bench)
+{
+    OnePass(bench, 9);
+}
 
 BENCHMARK(ComplexMatrixPass)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CalculatingPiPass)->Unit(benchmark::kMillisecond);

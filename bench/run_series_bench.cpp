@@ -13,8 +13,8 @@ stovix::RunSeries MonthLongRun()
 {
     stovix::RunSeries series;
     for (long long tick = 1; tick <= kMonthOfTicks; ++tick)
-        series.Add(static_cast<double>(tick) * 2.0, tick % 977 == 0 ? 60.0 : 100.0, 3000.0 - static_cast<double>(tick % 50),
-                   55.0 + static_cast<double>(tick % 20));
+        series.Add(static_cast<double>(tick) * 2.0, tick % 977 == 0 ? 60.0 : 100.0,
+                   3000.0 - static_cast<double>(tick % 50), 55.0 + static_cast<double>(tick % 20));
     return series;
 }
 

@@ -56,8 +56,7 @@ void RemoveWorkFiles()
     std::filesystem::remove(AgainFile(), ec);
 }
 
-bool WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
-               CipherContext* encrypt)
+bool WriteFile(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, CipherContext* encrypt)
 {
     CFileEx file(kCertUnitSize);
     if (encrypt != nullptr)

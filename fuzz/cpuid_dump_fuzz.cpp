@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ProcessorEntry* entry = set.entries[0].get();
     if (table.has_value() != (entry != nullptr && entry->cpuid.has_value()))
         std::abort();  // detection refused what the recording offers, or the other way round
-    if (table && (table->VendorBytes() != entry->cpuid->VendorBytes() ||
-                  table->LeafCount() != entry->cpuid->LeafCount()))
+    if (table &&
+        (table->VendorBytes() != entry->cpuid->VendorBytes() || table->LeafCount() != entry->cpuid->LeafCount()))
         std::abort();
     std::uint32_t bits = 0;
     GetFeatures(set, 0, bits, probes);

@@ -27,9 +27,8 @@ struct SetView {
 };
 
 constexpr SetView kSets[] = {
-    {BenchSet::Integer, "int", nullptr},  {BenchSet::FloatingPoint, "fp", nullptr},
-    {BenchSet::Mmx, "mmx", "MMX"},        {BenchSet::Sse, "sse", "SSE"},
-    {BenchSet::ThreeDNow, "3dnow", "3DNow!"}, {BenchSet::Memory, "mem", nullptr},
+    {BenchSet::Integer, "int", nullptr}, {BenchSet::FloatingPoint, "fp", nullptr}, {BenchSet::Mmx, "mmx", "MMX"},
+    {BenchSet::Sse, "sse", "SSE"},       {BenchSet::ThreeDNow, "3dnow", "3DNow!"}, {BenchSet::Memory, "mem", nullptr},
 };
 
 const SetView& ViewOf(BenchSet set)
@@ -56,9 +55,9 @@ std::array<bool, kBenchSetCount> ParseSets(const std::string& list)
             }
         }
         if (!known)
-            throw UsageError{(name.empty() ? std::string("--sets has an empty set name")
-                                           : "unknown benchmark set '" + name + "'") +
-                             " (sets: int, fp, mmx, sse, 3dnow, mem)"};
+            throw UsageError{
+                (name.empty() ? std::string("--sets has an empty set name") : "unknown benchmark set '" + name + "'") +
+                " (sets: int, fp, mmx, sse, 3dnow, mem)"};
         if (comma == std::string::npos)
             return sets;
         start = comma + 1;

@@ -8,7 +8,8 @@
 namespace stovix::cli {
 
 ConsoleRunView::ConsoleRunView(std::string prefix)
-    : m_prefix(std::move(prefix)), m_terminal(isatty(STDERR_FILENO) != 0),
+    : m_prefix(std::move(prefix)),
+      m_terminal(isatty(STDERR_FILENO) != 0),
       m_escapes(m_terminal && TerminalUnderstandsEscapes())
 {
 }

@@ -53,7 +53,7 @@ public:
 private:
     std::string m_prefix;
     bool m_terminal;
-    bool m_escapes;          // the terminal understands "erase to the end of the line"
+    bool m_escapes;  // the terminal understands "erase to the end of the line"
     bool m_lineOpen = false;
     std::size_t m_shown = 0;  // columns of the open progress line
     bool m_resultsShown = false;

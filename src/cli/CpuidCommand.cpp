@@ -34,7 +34,8 @@ struct CpuidView {
 // One detection run gives the record, the feature bits and the caches.
 CpuidView Identify(const std::optional<CpuidDump>& dump)
 {
-    const DetectionHost host = dump ? ReplayDetectionHost(*dump) : LiveDetectionHost([] { return EstimateClockSpeed(); });
+    const DetectionHost host =
+        dump ? ReplayDetectionHost(*dump) : LiveDetectionHost([] { return EstimateClockSpeed(); });
     const ExecutionProbes probes = dump ? ReplayExecutionProbes(*dump) : LiveExecutionProbes();
     CpuidView view;
     SystemTextsSource systemTexts;
@@ -63,58 +64,88 @@ void PrintJson(const CpuidView& view)
     const ProcessorInfo& i = view.info;
     JsonWriter json;
     json.BeginObject()
-        .Key("total").Int(i.totalProcessors)
-        .Key("available").Int(i.availableProcessors)
-        .Key("family").Int(i.family)
-        .Key("model").Int(i.model)
-        .Key("stepping").Int(i.stepping)
-        .Key("type").Int(i.type)
-        .Key("vendor").Int(i.vendor)
-        .Key("vendor_name").String(LoadString(VendorNameId(i.vendor)))
-        .Key("name").String(i.processorName)
-        .Key("code").Int(i.processorCode)
-        .Key("serial").String(i.serialNumber)
+        .Key("total")
+        .Int(i.totalProcessors)
+        .Key("available")
+        .Int(i.availableProcessors)
+        .Key("family")
+        .Int(i.family)
+        .Key("model")
+        .Int(i.model)
+        .Key("stepping")
+        .Int(i.stepping)
+        .Key("type")
+        .Int(i.type)
+        .Key("vendor")
+        .Int(i.vendor)
+        .Key("vendor_name")
+        .String(LoadString(VendorNameId(i.vendor)))
+        .Key("name")
+        .String(i.processorName)
+        .Key("code")
+        .Int(i.processorCode)
+        .Key("serial")
+        .String(i.serialNumber)
         .Key("clock_mhz");
     if (view.clockKnown)
         json.Number(i.clock);
     else
         json.Null();
-    json.Key("extended_family").Int((i.signature >> 20) & 0xFF)
-        .Key("extended_model").Int((i.signature >> 16) & 0xF)
-        .Key("display_family").Int(DisplayFamily(i.signature))
-        .Key("display_model").Int(DisplayModel(i.signature))
-        .Key("features").Int(view.info.features)
-        .Key("has_mmx").Bool(i.hasMMX)
-        .Key("sse_usable").Bool(i.sseUsable)
-        .Key("has_3dnow").Bool(i.has3DNow)
-        .Key("cache").BeginObject();
+    json.Key("extended_family")
+        .Int((i.signature >> 20) & 0xFF)
+        .Key("extended_model")
+        .Int((i.signature >> 16) & 0xF)
+        .Key("display_family")
+        .Int(DisplayFamily(i.signature))
+        .Key("display_model")
+        .Int(DisplayModel(i.signature))
+        .Key("features")
+        .Int(view.info.features)
+        .Key("has_mmx")
+        .Bool(i.hasMMX)
+        .Key("sse_usable")
+        .Bool(i.sseUsable)
+        .Key("has_3dnow")
+        .Bool(i.has3DNow)
+        .Key("cache")
+        .BeginObject();
     const CacheInfo& c = i.caches;
     const CacheNumbers caches[] = {
         {"l1_data", cache_text::kL1DataSize, c.l1DataSize, c.l1DataWays, c.l1DataLine},
-        {"l1_instruction", cache_text::kL1InstructionSize, c.l1Unified ? 0 : c.l1InstructionSize,
-         c.l1InstructionWays, c.l1InstructionLine},
+        {"l1_instruction", cache_text::kL1InstructionSize, c.l1Unified ? 0 : c.l1InstructionSize, c.l1InstructionWays,
+         c.l1InstructionLine},
         {"l2", cache_text::kL2Size, c.l2Present ? c.l2Size : 0, c.l2Ways, c.l2Line},
         {"l3", cache_text::kL3Size, c.l3Present ? c.l3Size : 0, c.l3Ways, c.l3Line},
     };
     for (const CacheNumbers& cache : caches) {
         const bool present = cache.size > 0;
-        json.Key(cache.key).BeginObject()
-            .Key("size").String(i.cacheTexts[cache.firstText])
-            .Key("associativity").String(i.cacheTexts[cache.firstText + 1])
-            .Key("line").String(i.cacheTexts[cache.firstText + 2])
-            .Key("size_bytes").OptionalInt(present ? std::optional<std::int64_t>(cache.size) : std::nullopt)
+        json.Key(cache.key)
+            .BeginObject()
+            .Key("size")
+            .String(i.cacheTexts[cache.firstText])
+            .Key("associativity")
+            .String(i.cacheTexts[cache.firstText + 1])
+            .Key("line")
+            .String(i.cacheTexts[cache.firstText + 2])
+            .Key("size_bytes")
+            .OptionalInt(present ? std::optional<std::int64_t>(cache.size) : std::nullopt)
             .Key("associativity_ways")
             .OptionalInt(present && cache.ways > 0 ? std::optional<std::int64_t>(cache.ways) : std::nullopt)
-            .Key("fully_associative").Bool(present && cache.ways == -1)
-            .Key("line_bytes").OptionalInt(present ? std::optional<std::int64_t>(cache.line) : std::nullopt)
+            .Key("fully_associative")
+            .Bool(present && cache.ways == -1)
+            .Key("line_bytes")
+            .OptionalInt(present ? std::optional<std::int64_t>(cache.line) : std::nullopt)
             .EndObject();
     }
     json.EndObject().Key("feature_flags").BeginArray();
     for (const FeatureFlagRow& row : FeatureFlagRows())
         json.BeginObject()
-            .Key("key").String(row.key)
-            .Key("label").String(FeatureFlagLabel(row))
-            .Key("set").Bool(Has(view.info.features, row.bit))
+            .Key("key")
+            .String(row.key)
+            .Key("label")
+            .String(FeatureFlagLabel(row))
+            .Key("set")
+            .Bool(Has(view.info.features, row.bit))
             .EndObject();
     json.EndArray().Key("instruction_sets").BeginArray();
     for (const std::string& name : i.instructionSets)

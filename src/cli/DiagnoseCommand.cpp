@@ -42,7 +42,8 @@ std::optional<double> Hours(const Args& args, const std::string& name, double pe
     const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
     const double hours = value / perHour;
     if (error != std::errc() || end != text->data() + text->size() || !(hours >= 0.0) || hours > kMaxHours)
-        throw UsageError{"--" + name + " takes a number from 0 to " + std::to_string(static_cast<long>(kMaxHours * perHour))};
+        throw UsageError{"--" + name + " takes a number from 0 to " +
+                         std::to_string(static_cast<long>(kMaxHours * perHour))};
     return hours;
 }
 
@@ -66,8 +67,7 @@ std::vector<std::string> ProgressForms(const ConsoleRunView& view, const RunStat
         const int passes = state.PassesDone[static_cast<std::size_t>(modules[i]->slot)];
         total += passes;
         full += (i == 0 ? " " : ", ") + std::string(modules[i]->name) + " " + std::to_string(passes);
-        brief += " " + std::string(modules[i]->shortName) + " " +
-                 std::to_string(passes);
+        brief += " " + std::string(modules[i]->shortName) + " " + std::to_string(passes);
     }
     if (modules.empty()) {
         full += " none";
@@ -171,41 +171,66 @@ void PrintJson(const DiagnosticReport& report)
 {
     JsonWriter json;
     json.BeginObject()
-        .Key("cpu").String(report.cpu)
-        .Key("speed").String(report.speed)
-        .Key("speed_mhz").Number(report.speedMhz)
-        .Key("memory").String(report.memory)
-        .Key("total_memory_bytes").Int(static_cast<std::int64_t>(SysInfo().TotalPhysicalBytes()))
-        .Key("started_at").String(report.startedAt)
-        .Key("started_at_iso").String(report.startedAtIso)
-        .Key("ran_for").String(report.ranFor)
-        .Key("planned_seconds").Number(report.outcome.plannedSeconds)
-        .Key("ran_seconds").Number(report.outcome.ranSeconds)
-        .Key("cpu_performance").String(report.performance)
-        .Key("cpu_performance_percent").Number(report.performancePercent)
-        .Key("invariant_tsc").Bool(report.invariantTsc)
-        .Key("modules").BeginObject();
+        .Key("cpu")
+        .String(report.cpu)
+        .Key("speed")
+        .String(report.speed)
+        .Key("speed_mhz")
+        .Number(report.speedMhz)
+        .Key("memory")
+        .String(report.memory)
+        .Key("total_memory_bytes")
+        .Int(static_cast<std::int64_t>(SysInfo().TotalPhysicalBytes()))
+        .Key("started_at")
+        .String(report.startedAt)
+        .Key("started_at_iso")
+        .String(report.startedAtIso)
+        .Key("ran_for")
+        .String(report.ranFor)
+        .Key("planned_seconds")
+        .Number(report.outcome.plannedSeconds)
+        .Key("ran_seconds")
+        .Number(report.outcome.ranSeconds)
+        .Key("cpu_performance")
+        .String(report.performance)
+        .Key("cpu_performance_percent")
+        .Number(report.performancePercent)
+        .Key("invariant_tsc")
+        .Bool(report.invariantTsc)
+        .Key("modules")
+        .BeginObject();
     for (const ModuleSlot& slot : kModuleSlots)
         json.Key(slot.name).String(report.Verdict(slot));
     json.EndObject().Key("module_results").BeginObject();
     for (const ModuleSlot& slot : kModuleSlots) {
         const auto i = static_cast<std::size_t>(slot.slot);
-        json.Key(slot.id).BeginObject()
-            .Key("verdict").String(report.Verdict(slot))
-            .Key("status").String(ModuleStatusName(report.outcome.statuses[i]))
-            .Key("passes").Int(report.outcome.passes[i])
+        json.Key(slot.id)
+            .BeginObject()
+            .Key("verdict")
+            .String(report.Verdict(slot))
+            .Key("status")
+            .String(ModuleStatusName(report.outcome.statuses[i]))
+            .Key("passes")
+            .Int(report.outcome.passes[i])
             .EndObject();
     }
     json.EndObject().Key("effective_clock");
     if (report.HasClock()) {
         json.BeginObject()
-            .Key("start").String(report.clockAtStart)
-            .Key("minimum").String(report.clockMinimum)
-            .Key("end").String(report.clockAtEnd)
-            .Key("source").String(report.clockSource)
-            .Key("start_mhz").Number(report.clockStartMhz)
-            .Key("minimum_mhz").Number(report.clockMinimumMhz)
-            .Key("end_mhz").Number(report.clockEndMhz)
+            .Key("start")
+            .String(report.clockAtStart)
+            .Key("minimum")
+            .String(report.clockMinimum)
+            .Key("end")
+            .String(report.clockAtEnd)
+            .Key("source")
+            .String(report.clockSource)
+            .Key("start_mhz")
+            .Number(report.clockStartMhz)
+            .Key("minimum_mhz")
+            .Number(report.clockMinimumMhz)
+            .Key("end_mhz")
+            .Number(report.clockEndMhz)
             .EndObject();
     } else {
         json.Null();
@@ -285,25 +310,26 @@ int RunDiagnose(const std::vector<std::string>& words)
                                   &stopSignalled);
         controller.OnRunStop();
         // The tick that ends the run still takes its sample after the stop, as the window's does.
-        scheduler.RunUntil([&] { return !state.Running && !controller.Sampling(); }, [&] {
-            if (stopSignalled.load() && !stopTaken) {
-                stopTaken = true;
-                view.Say(std::string(kPrefix) + ": stopping at the user's request");
-                controller.OnRunStop();
-            }
-            if (!started && scheduler.Ticking()) {
-                started = true;
-                std::string names;
-                for (const ModuleSlot* module : modules)
-                    names += (names.empty() ? "" : ", ") + std::string(module->name);
-                view.Say("Diagnostic running until " + state.FinishTime.Format("%H:%M:%S") + ": " +
-                         (names.empty() ? std::string("no modules enabled") : names));
-            }
-            if (view.Ticks() != ticksShown) {
-                ticksShown = view.Ticks();
-                outputs.WriteMetrics(settings, state);
-            }
-        });
+        scheduler.RunUntil([&] { return !state.Running && !controller.Sampling(); },
+                           [&] {
+                               if (stopSignalled.load() && !stopTaken) {
+                                   stopTaken = true;
+                                   view.Say(std::string(kPrefix) + ": stopping at the user's request");
+                                   controller.OnRunStop();
+                               }
+                               if (!started && scheduler.Ticking()) {
+                                   started = true;
+                                   std::string names;
+                                   for (const ModuleSlot* module : modules)
+                                       names += (names.empty() ? "" : ", ") + std::string(module->name);
+                                   view.Say("Diagnostic running until " + state.FinishTime.Format("%H:%M:%S") + ": " +
+                                            (names.empty() ? std::string("no modules enabled") : names));
+                               }
+                               if (view.Ticks() != ticksShown) {
+                                   ticksShown = view.Ticks();
+                                   outputs.WriteMetrics(settings, state);
+                               }
+                           });
         // The module threads finish the pass under way and log their end; the log's end banner
         // comes after them.
         controller.Shutdown();

@@ -24,14 +24,19 @@ int RunIdentity(const std::vector<std::string>& words)
     if (args.Has("json")) {
         JsonWriter json;
         json.BeginObject()
-            .Key("network_address").String(identity.networkAddress)
-            .Key("volume_serial").String(identity.volumeSerial)
-            .Key("os_name").String(identity.operatingSystem)
-            .Key("total_memory").String(identity.totalMemory)
+            .Key("network_address")
+            .String(identity.networkAddress)
+            .Key("volume_serial")
+            .String(identity.volumeSerial)
+            .Key("os_name")
+            .String(identity.operatingSystem)
+            .Key("total_memory")
+            .String(identity.totalMemory)
             .EndObject();
         std::printf("%s\n", json.Text().c_str());
     } else {
-        std::printf("Network address:  %s\n", identity.networkAddress.empty() ? "(none)" : identity.networkAddress.c_str());
+        std::printf("Network address:  %s\n",
+                    identity.networkAddress.empty() ? "(none)" : identity.networkAddress.c_str());
         std::printf("Volume serial:    %s\n", identity.volumeSerial.c_str());
         std::printf("Operating system: %s\n", identity.operatingSystem.c_str());
         std::printf("Total memory:     %s\n", identity.totalMemory.c_str());

@@ -19,7 +19,7 @@ public:
 
     JsonWriter& String(std::string_view text);
     JsonWriter& Int(std::int64_t value);
-    JsonWriter& Number(double value);                // two decimals
+    JsonWriter& Number(double value);  // two decimals
     JsonWriter& Number(double value, int decimals);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();

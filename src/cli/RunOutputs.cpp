@@ -68,8 +68,8 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
         }
     }
     if (m_metrics) {
-        const int error = WriteMetricsFile(
-            *m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
+        const int error =
+            WriteMetricsFile(*m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
         if (error != 0) {
             std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_metrics->c_str(), std::strerror(error));
             return false;
@@ -82,8 +82,8 @@ void RunOutputs::WriteMetrics(const AppSettings& settings, const RunState& state
 {
     if (!m_metrics)
         return;
-    const int error = WriteMetricsFile(
-        *m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
+    const int error =
+        WriteMetricsFile(*m_metrics, CollectRunMetrics(settings, state, TheProcessorInfo().processorName));
     if (error != 0 && !m_metricsFailed)
         std::fprintf(stderr, "%s: %s: %s (the run goes on)\n", m_prefix.c_str(), m_metrics->c_str(),
                      std::strerror(error));

@@ -40,10 +40,8 @@ int main(int argc, char** argv)
         const char* help;
     };
     const std::map<std::string, Command> commands = {
-        {"cpuid", {RunCpuid, kCpuidHelp}},
-        {"identity", {RunIdentity, kIdentityHelp}},
-        {"bench", {RunBench, kBenchHelp}},
-        {"cert", {RunCert, kCertHelp}},
+        {"cpuid", {RunCpuid, kCpuidHelp}},          {"identity", {RunIdentity, kIdentityHelp}},
+        {"bench", {RunBench, kBenchHelp}},          {"cert", {RunCert, kCertHelp}},
         {"diagnose", {RunDiagnose, kDiagnoseHelp}},
     };
     static char buffer[kOutputBuffer];

@@ -5,9 +5,7 @@ namespace stovix {
 CpuidRegs ExecuteCpuid(std::uint32_t leaf, std::uint32_t subleaf)
 {
     CpuidRegs regs;
-    asm volatile("cpuid"
-                 : "=a"(regs.eax), "=b"(regs.ebx), "=c"(regs.ecx), "=d"(regs.edx)
-                 : "a"(leaf), "c"(subleaf));
+    asm volatile("cpuid" : "=a"(regs.eax), "=b"(regs.ebx), "=c"(regs.ecx), "=d"(regs.edx) : "a"(leaf), "c"(subleaf));
     return regs;
 }
 

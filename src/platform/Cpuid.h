@@ -24,5 +24,4 @@ bool FlagsBitToggles(int bit);
 // and returns the low flags byte afterwards (2 when the division left the flags alone).
 std::uint8_t LowFlagsAfterByteDivision();
 
-
 }  // namespace stovix

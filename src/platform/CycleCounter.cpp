@@ -25,8 +25,8 @@ bool CycleCounter::Open()
     attributes.read_format = PERF_FORMAT_TOTAL_TIME_ENABLED | PERF_FORMAT_TOTAL_TIME_RUNNING;
     attributes.exclude_kernel = 1;  // all an unprivileged user may count
     attributes.exclude_hv = 1;
-    const long fd = syscall(SYS_perf_event_open, &attributes, 0 /* this thread */, -1 /* any cpu */,
-                            -1 /* no group */, PERF_FLAG_FD_CLOEXEC);
+    const long fd = syscall(SYS_perf_event_open, &attributes, 0 /* this thread */, -1 /* any cpu */, -1 /* no group */,
+                            PERF_FLAG_FD_CLOEXEC);
     if (fd < 0)
         return false;
     m_fd = static_cast<int>(fd);

@@ -11,8 +11,8 @@ namespace stovix {
 class CycleCounter {
 public:
     struct Reading {
-        std::uint64_t cycles = 0;         // core cycles counted so far
-        std::int64_t runningNs = 0;       // nanoseconds the counter was actually counting
+        std::uint64_t cycles = 0;    // core cycles counted so far
+        std::int64_t runningNs = 0;  // nanoseconds the counter was actually counting
     };
 
     CycleCounter() = default;

@@ -16,8 +16,8 @@ std::int64_t MonotonicNanoseconds()
 
 // Eight links: add, xor, add, xor ... each reading the value the previous one wrote. The two
 // operands are distinct registers, so no link is a zeroing idiom the core could skip.
-#define STOVIX_CHAIN_8                                                                           \
-    "add %[a], %[x]\n\txor %[b], %[x]\n\tadd %[a], %[x]\n\txor %[b], %[x]\n\t"                   \
+#define STOVIX_CHAIN_8                                                         \
+    "add %[a], %[x]\n\txor %[b], %[x]\n\tadd %[a], %[x]\n\txor %[b], %[x]\n\t" \
     "add %[a], %[x]\n\txor %[b], %[x]\n\tadd %[a], %[x]\n\txor %[b], %[x]\n\t"
 
 std::uint64_t Run(std::uint64_t blocks)
@@ -27,15 +27,13 @@ std::uint64_t Run(std::uint64_t blocks)
     std::uint64_t count = blocks == 0 ? 1 : blocks;
     const std::uint64_t addend = 0x9e3779b97f4a7c15u;
     const std::uint64_t mask = 0x5851f42d4c957f2du;
-    asm volatile(
-        "1:\n\t"
-        STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8
-        STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8
-        "dec %[n]\n\t"
-        "jnz 1b"
-        : [x] "+r"(value), [n] "+r"(count)
-        : [a] "r"(addend), [b] "r"(mask)
-        : "cc");
+    asm volatile("1:\n\t" STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8 STOVIX_CHAIN_8
+                     STOVIX_CHAIN_8 STOVIX_CHAIN_8
+                 "dec %[n]\n\t"
+                 "jnz 1b"
+                 : [x] "+r"(value), [n] "+r"(count)
+                 : [a] "r"(addend), [b] "r"(mask)
+                 : "cc");
     return value;
 }
 

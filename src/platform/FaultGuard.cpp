@@ -49,7 +49,8 @@ void ClearAlignmentCheck()
         "pushfq\n\t"
         "andq $~0x40000, (%%rsp)\n\t"
         "popfq\n\t"
-        "add $128, %%rsp" ::: "cc", "memory");
+        "add $128, %%rsp" ::
+            : "cc", "memory");
 }
 
 void Handler(int signal, siginfo_t* info, void* context)
@@ -99,8 +100,7 @@ void EnsureAltStack()
     // Keep an alternate stack the thread already has (a sanitizer runtime installs one per thread
     // and unmaps it when the thread ends: replacing it makes that unmap fail).
     stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
-        current.ss_size >= 32 * 1024)
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) && current.ss_size >= 32 * 1024)
         return;
     t_altStack.memory.reset(new char[AltStack::kSize]);
     stack_t stack{};

@@ -16,9 +16,8 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& path)
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
-    const std::string name = ".stovix-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++) + "-" + std::to_string(random() % 1000000u) +
-                             ".tmp";
+    const std::string name = ".stovix-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                             std::to_string(random() % 1000000u) + ".tmp";
     return path.parent_path() / name;
 }
 

@@ -34,7 +34,8 @@ bool AddpsExecutes()
                 asm volatile(
                     "xorps %%xmm0, %%xmm0\n\t"
                     "xorps %%xmm1, %%xmm1\n\t"
-                    "addps %%xmm1, %%xmm0" ::: "xmm0", "xmm1");
+                    "addps %%xmm1, %%xmm0" ::
+                        : "xmm0", "xmm1");
             }).faulted;
 }
 
@@ -62,8 +63,10 @@ bool X87Present()
     std::uint16_t status = 0x5a5a;
     std::uint16_t control = 0;
     asm volatile("fnstcw %0" : "=m"(saved));
-    asm volatile("fninit\n\tfnstsw %0" : "+m"(status) : : "st", "st(1)", "st(2)", "st(3)", "st(4)",
-                 "st(5)", "st(6)", "st(7)");
+    asm volatile("fninit\n\tfnstsw %0"
+                 : "+m"(status)
+                 :
+                 : "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
     bool present = false;
     if ((status & 0xff) == 0) {
         asm volatile("fnstcw %0" : "=m"(control));

@@ -27,8 +27,7 @@ void Copy16(void* target, const void* source, std::size_t bytes);
 // r := x + y + i (paddw, wrapping); r := high 16 bits of the signed products r * i (pmulhw);
 // r := r - i (psubw, wrapping). The result is stored from the register into both r1 and r2.
 // Leaves the MMX state in use.
-inline void Arithmetic(std::uint64_t x, std::uint64_t y, std::uint64_t i, std::uint64_t& r1,
-                       std::uint64_t& r2)
+inline void Arithmetic(std::uint64_t x, std::uint64_t y, std::uint64_t i, std::uint64_t& r1, std::uint64_t& r2)
 {
     asm volatile(
         "movq %2, %%mm0\n\t"

@@ -162,8 +162,7 @@ bool Apply(State& state, std::uint32_t threadId, int priorityClass, int priority
         return SetOther(threadId, placement.nice);
     }
 
-    if (state.roundRobinThread != 0 && state.roundRobinThread != threadId &&
-        !ThreadAlive(state.roundRobinThread))
+    if (state.roundRobinThread != 0 && state.roundRobinThread != threadId && !ThreadAlive(state.roundRobinThread))
         state.roundRobinThread = 0;
     if (state.roundRobinThread == 0 || state.roundRobinThread == threadId) {
         if (SetPolicy(threadId, SCHED_RR, sched_get_priority_min(SCHED_RR))) {
@@ -213,14 +212,12 @@ thread_local ExitCleanup t_cleanup;
 
 bool IsPriorityClass(int value)
 {
-    return value == kIdleClass || value == kNormalClass || value == kHighClass ||
-           value == kRealtimeClass;
+    return value == kIdleClass || value == kNormalClass || value == kHighClass || value == kRealtimeClass;
 }
 
 bool IsThreadPriority(int value)
 {
-    return value == kThreadIdle || value == kThreadTimeCritical ||
-           (value >= kThreadLowest && value <= kThreadHighest);
+    return value == kThreadIdle || value == kThreadTimeCritical || (value >= kThreadLowest && value <= kThreadHighest);
 }
 
 int GetProcessPriorityClass()

@@ -26,8 +26,8 @@ bool IsThreadPriority(int value);
 // set the class or was given a thread priority here (normal included), until it ends. Setting it
 // re-applies the scheduling of each of them (each with its own thread priority) and returns
 // whether the calling thread's change took; the class is recorded only then. Threads that never
-// took part, such as those a library or a tool starts inside the process, are left alone. A refusal (an ordinary user may lower priorities but
-// not raise them) is silent: nothing is logged, nothing throws. Other threads that refuse keep
+// took part, such as those a library or a tool starts inside the process, are left alone. A refusal (an ordinary user
+// may lower priorities but not raise them) is silent: nothing is logged, nothing throws. Other threads that refuse keep
 // what they had. An unknown value is refused.
 int GetProcessPriorityClass();
 bool SetProcessPriorityClass(int priorityClass);

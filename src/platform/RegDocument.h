@@ -79,7 +79,7 @@ private:
 
     std::vector<Line> m_preamble;  // everything before the first section, header included
     std::vector<Section> m_sections;
-    std::string m_eol = "\r\n";    // the file's own line end, for the lines written anew
+    std::string m_eol = "\r\n";  // the file's own line end, for the lines written anew
 };
 
 }  // namespace stovix

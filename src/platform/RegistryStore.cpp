@@ -51,8 +51,7 @@ RegResult ReadWholeFile(const std::filesystem::path& file, std::string& text)
 
 }  // namespace
 
-RegistryStore::RegistryStore(std::filesystem::path folder)
-    : m_folder(std::move(folder)), m_file(m_folder / kFileName)
+RegistryStore::RegistryStore(std::filesystem::path folder) : m_folder(std::move(folder)), m_file(m_folder / kFileName)
 {
 }
 

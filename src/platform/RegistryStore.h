@@ -14,13 +14,13 @@ namespace stovix {
 // Results of registry operations, by their Win32 numbers.
 enum class RegResult : std::int32_t {
     Ok = 0,
-    NotFound = 2,       // no such key or value
-    PathNotFound = 3,   // the store's folder cannot be reached
+    NotFound = 2,      // no such key or value
+    PathNotFound = 3,  // the store's folder cannot be reached
     AccessDenied = 5,
     WriteFault = 29,
-    ReadFault = 30,     // the store file exists but cannot be read
+    ReadFault = 30,  // the store file exists but cannot be read
     DiskFull = 112,
-    MoreData = 234,     // the value is larger than the reader's buffer
+    MoreData = 234,  // the value is larger than the reader's buffer
 };
 
 // The root key every path starts with.

@@ -10,9 +10,9 @@
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <pwd.h>
+#include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/auxv.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
@@ -47,11 +47,9 @@ int HexValue(char c)
 std::optional<std::uint32_t> SerialFromDeviceUuid(const struct stat& root)
 {
     std::error_code ec;
-    for (std::filesystem::directory_iterator it("/dev/disk/by-uuid", ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (std::filesystem::directory_iterator it("/dev/disk/by-uuid", ec), end; !ec && it != end; it.increment(ec)) {
         struct stat device {};
-        if (::stat(it->path().c_str(), &device) == 0 && S_ISBLK(device.st_mode) &&
-            device.st_rdev == root.st_dev)
+        if (::stat(it->path().c_str(), &device) == 0 && S_ISBLK(device.st_mode) && device.st_rdev == root.st_dev)
             return SerialFromUuidText(it->path().filename().string());
     }
     return std::nullopt;
@@ -165,13 +163,11 @@ std::optional<HardwareAddress> PermanentAddress(const std::string& interfaceName
     return address;
 }
 
-std::string FirstPhysicalAddress(const std::filesystem::path& netClassFolder,
-                                 const PermanentAddressQuery& permanent)
+std::string FirstPhysicalAddress(const std::filesystem::path& netClassFolder, const PermanentAddressQuery& permanent)
 {
     std::vector<std::string> names;
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(netClassFolder, ec), end; !ec && it != end;
-         it.increment(ec))
+    for (std::filesystem::directory_iterator it(netClassFolder, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path().filename().string());
     std::sort(names.begin(), names.end());
 

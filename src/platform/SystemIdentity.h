@@ -45,7 +45,6 @@ std::optional<HardwareAddress> PermanentAddress(const std::string& interfaceName
 // ones), in name order, the first with a 6-byte address other than zero, as 12 lower-case hex
 // digits. Its permanent address is preferred to the current one (which may be randomised).
 // Empty when there is none.
-std::string FirstPhysicalAddress(const std::filesystem::path& netClassFolder,
-                                 const PermanentAddressQuery& permanent);
+std::string FirstPhysicalAddress(const std::filesystem::path& netClassFolder, const PermanentAddressQuery& permanent);
 
 }  // namespace stovix::identity

@@ -39,7 +39,7 @@ std::optional<ProcessorTimes> ParseProcessorTimes(std::string_view statText)
     const std::string_view line = statText.substr(0, statText.find('\n'));
     if (line.substr(0, 4) != "cpu ")
         return std::nullopt;
-    constexpr int kStealColumn = 7;  // user nice system idle iowait irq softirq steal
+    constexpr int kStealColumn = 7;    // user nice system idle iowait irq softirq steal
     constexpr int kColumnsSummed = 8;  // guest time is already counted in user and nice
     ProcessorTimes times;
     int column = 0;

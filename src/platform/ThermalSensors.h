@@ -14,8 +14,8 @@ namespace stovix::sysfs {
 struct ThermalReading {
     enum class Kind { Hwmon, ThermalZone };
     Kind kind = Kind::Hwmon;
-    std::string chip;        // hwmon: the chip's `name` (coretemp, k10temp); zone: its `type`
-    std::string label;       // hwmon: temp<N>_label, empty when the input has none; zone: empty
+    std::string chip;   // hwmon: the chip's `name` (coretemp, k10temp); zone: its `type`
+    std::string label;  // hwmon: temp<N>_label, empty when the input has none; zone: empty
     std::int64_t milliCelsius = 0;
     std::filesystem::path file;  // where the value was read
 };

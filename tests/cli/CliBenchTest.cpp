@@ -4,8 +4,8 @@
 #include "support/TempDir.h"
 
 #include <csignal>
-#include <fstream>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -18,9 +18,9 @@ using test::RunCli;
 
 // Every figure key, in the order the output must give them.
 const std::vector<std::string> kKeys = {
-    "int_add",   "int_sub",   "int_mul",   "int_div",   "fp_add",   "fp_sub",   "fp_mul",   "fp_div",
-    "mmx_add",   "mmx_sub",   "mmx_mul",   "sse_add",   "sse_sub",  "sse_mul",  "sse_div",  "3dnow_add",
-    "3dnow_sub", "3dnow_mul", "3dnow_div", "mem_read",  "mem_write", "mem_copy", "mem_move",
+    "int_add",   "int_sub",   "int_mul",   "int_div",  "fp_add",    "fp_sub",   "fp_mul",   "fp_div",
+    "mmx_add",   "mmx_sub",   "mmx_mul",   "sse_add",  "sse_sub",   "sse_mul",  "sse_div",  "3dnow_add",
+    "3dnow_sub", "3dnow_mul", "3dnow_div", "mem_read", "mem_write", "mem_copy", "mem_move",
 };
 
 struct Figure {
@@ -118,8 +118,9 @@ TEST(CliBench, TextGivesEachKernelUnderItsGroupWithProgressOnStandardError)
 
     EXPECT_EQ(result.out.find("Benchmarking"), std::string::npos);
     std::size_t at = 0;
-    for (const char* step : {"[1/4] Benchmarking  Integer -> Addition", "[2/4] Benchmarking  Integer -> Subtraction",
-                             "[3/4] Benchmarking  Integer -> Multiplication", "[4/4] Benchmarking  Integer -> Division"}) {
+    for (const char* step :
+         {"[1/4] Benchmarking  Integer -> Addition", "[2/4] Benchmarking  Integer -> Subtraction",
+          "[3/4] Benchmarking  Integer -> Multiplication", "[4/4] Benchmarking  Integer -> Division"}) {
         at = result.err.find(step, at);
         EXPECT_NE(at, std::string::npos) << step << " in order in\n" << result.err;
     }
@@ -128,8 +129,9 @@ TEST(CliBench, TextGivesEachKernelUnderItsGroupWithProgressOnStandardError)
 // A settings folder whose store holds the program's key with `values` (registry export lines).
 void WriteSettings(const test::TempDir& folder, const std::string& values)
 {
-    std::ofstream(folder / "registry.reg") << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
-                                           << values;
+    std::ofstream(folder / "registry.reg")
+        << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
+        << values;
 }
 
 std::string StoredSets(bool intBench, bool fpBench, int precision)
@@ -153,9 +155,21 @@ TEST(CliBench, StoredSettingsDecideWhatTheOptionsLeaveOpen)
         const char* precision;
     } cases[] = {
         {"stored only", StoredSets(true, false, 3), {}, {"int"}, "Precision: High accuracy/Low speed"},
-        {"precision given", StoredSets(true, false, 3), {"--precision", "1"}, {"int"}, "Precision: Low accuracy/High speed"},
-        {"sets given", StoredSets(false, true, 2), {"--sets", "int"}, {"int"}, "Precision: Medium accuracy/Medium speed"},
-        {"stored precision out of range", StoredSets(true, false, 9), {}, {"int"}, "Precision: Low accuracy/High speed"},
+        {"precision given",
+         StoredSets(true, false, 3),
+         {"--precision", "1"},
+         {"int"},
+         "Precision: Low accuracy/High speed"},
+        {"sets given",
+         StoredSets(false, true, 2),
+         {"--sets", "int"},
+         {"int"},
+         "Precision: Medium accuracy/Medium speed"},
+        {"stored precision out of range",
+         StoredSets(true, false, 9),
+         {},
+         {"int"},
+         "Precision: Low accuracy/High speed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -297,8 +311,8 @@ TEST_P(CliBenchStop, EndsAfterTheKernelUnderWayWithTheFiguresSoFar)
 {
     // Once the second kernel has started the first one's figure is known; the whole run takes
     // far longer than the signal needs to arrive.
-    const auto result = RunCli({"bench", "--json", "--precision", "3", "--sets", "int,fp,mem"},
-                               test::SignalAfter("[2/", GetParam()));
+    const auto result =
+        RunCli({"bench", "--json", "--precision", "3", "--sets", "int,fp,mem"}, test::SignalAfter("[2/", GetParam()));
     ASSERT_EQ(result.status, 3) << result.err;
     EXPECT_NE(result.out.find("\"completed\":false}"), std::string::npos) << result.out;
     EXPECT_NE(result.err.find("stovix-cli bench: stopped"), std::string::npos) << result.err;

@@ -6,8 +6,8 @@
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
 #include "core/report/IsoTime.h"
-#include "core/strings/Utf8.h"
 #include "core/settings/AppSettings.h"
+#include "core/strings/Utf8.h"
 #include "support/TempDir.h"
 
 #include <ctime>
@@ -38,8 +38,9 @@ CCertData IssueHere(std::int64_t age)
     }();
     (void)started;
     CCertData certificate;
-    certificate.FillFromSystem(CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo()),
-                               static_cast<std::time_t>(std::time(nullptr) - age));
+    certificate.FillFromSystem(
+        CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo()),
+        static_cast<std::time_t>(std::time(nullptr) - age));
     certificate.certifierName = "Ann \"Tester\" O'Neil";
     certificate.certifierEmail = "ann@example.org";
     certificate.comments = "Six hours in smart mode.\r\nNo errors.\\ok";
@@ -75,11 +76,10 @@ std::string ExpectedJson(const CCertData& c, bool sameMachine, bool expired)
     return "{\"program\":" + Quoted(c.programName) + ",\"owner\":" + Quoted(c.ownerName) +
            ",\"certifier_name\":" + Quoted(c.certifierName) + ",\"certifier_email\":" + Quoted(c.certifierEmail) +
            ",\"issued_at\":" + Quoted(c.issueDateText) + ",\"issued_at_iso\":" + Quoted(IsoLocalTime(c.issueTime)) +
-           ",\"processor\":" + Quoted(c.processorName) +
-           ",\"total_memory\":" + Quoted(c.totalMemory) + ",\"os_name\":" + Quoted(c.operatingSystem) +
-           ",\"comments\":" + Quoted(c.comments) + ",\"issue_time\":" + std::to_string(c.issueTime) +
-           ",\"same_machine\":" + (sameMachine ? "true" : "false") + ",\"expired\":" + (expired ? "true" : "false") +
-           "}\n";
+           ",\"processor\":" + Quoted(c.processorName) + ",\"total_memory\":" + Quoted(c.totalMemory) +
+           ",\"os_name\":" + Quoted(c.operatingSystem) + ",\"comments\":" + Quoted(c.comments) +
+           ",\"issue_time\":" + std::to_string(c.issueTime) + ",\"same_machine\":" + (sameMachine ? "true" : "false") +
+           ",\"expired\":" + (expired ? "true" : "false") + "}\n";
 }
 
 TEST(CliCertShow, JsonOfACertificateOfThisComputerByItsAge)
@@ -106,8 +106,9 @@ TEST(CliCertShow, TextShowsTheFieldsTheCommentsAndBothVerdicts)
         const char* verdicts;
     } cases[] = {
         {kDay, "Issued for this computer: yes\nOlder than one month:     no\n"},
-        {60 * kDay, "Issued for this computer: yes\nOlder than one month:     yes\n"
-                    "This certificate has expired: a certificate is valid for one month only, and this one was valid until "},
+        {60 * kDay,
+         "Issued for this computer: yes\nOlder than one month:     yes\n"
+         "This certificate has expired: a certificate is valid for one month only, and this one was valid until "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.age / kDay);
@@ -150,12 +151,12 @@ TEST(CliCertShow, TheKeyComesFromTheSettings)
     const std::string keyText = "0123456789abcdefghijklmnopqrstu";
     test::TempDir dir;
     test::TempDir config;
-    std::ofstream(config / "registry.reg") << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
-                                           << "\"CertificateKey\"=\"" << keyText << "\"\r\n";
+    std::ofstream(config / "registry.reg")
+        << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
+        << "\"CertificateKey\"=\"" << keyText << "\"\r\n";
     const auto file = Write(dir, IssueHere(0), CertificateKey(keyText));
 
-    const auto withKey = RunCli({"cert", "show", file.string(), "--json"},
-                                test::SettingsIn(config.Path()));
+    const auto withKey = RunCli({"cert", "show", file.string(), "--json"}, test::SettingsIn(config.Path()));
     EXPECT_EQ(withKey.status, 0) << withKey.err;
     EXPECT_NE(withKey.out.find("\"same_machine\":true"), std::string::npos) << withKey.out;
 

@@ -54,10 +54,10 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
 {
     const test::TempDir folder;
     const auto file = folder / "rack7.SVX";
-    const CliResult run = RunCli({"diagnose", "--hours", "6", "--mode", "smart", "--certify", file.string(),
-                                  "--owner", "Lab B, rack 7", "--certifier-name", "Ada Byte", "--certifier-email",
-                                  "ada@example.invalid", "--comments", "burn-in\nrack 7"},
-                                 ShortAndFast());
+    const CliResult run = RunCli(
+        {"diagnose", "--hours", "6", "--mode", "smart", "--certify", file.string(), "--owner", "Lab B, rack 7",
+         "--certifier-name", "Ada Byte", "--certifier-email", "ada@example.invalid", "--comments", "burn-in\nrack 7"},
+        ShortAndFast());
     // A certificate only for a run that passed: a module short of a whole pass (a very slow
     // machine) keeps the run from passing (3) and from being certified.
     ASSERT_EQ(run.status, test::EndedRunStatus(run)) << run.err;
@@ -97,11 +97,20 @@ TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
         const char* why;
     };
     const Case cases[] = {
-        {"too short", {"--minutes", "0", "--mode", "smart"}, Short(), 4,
+        {"too short",
+         {"--minutes", "0", "--mode", "smart"},
+         Short(),
+         4,
          "stovix-cli diagnose: no certificate: the run lasted 00:00:0"},
-        {"not smart mode", {"--hours", "6", "--mode", "burn-in"}, ShortAndFast(), 4,
+        {"not smart mode",
+         {"--hours", "6", "--mode", "burn-in"},
+         ShortAndFast(),
+         4,
          "stovix-cli diagnose: no certificate: the run was not in smart mode; a certificate needs smart mode\n"},
-        {"a module error", {"--hours", "6", "--mode", "smart"}, Short(",wrong=3"), 1,
+        {"a module error",
+         {"--hours", "6", "--mode", "smart"},
+         Short(",wrong=3"),
+         1,
          "stovix-cli diagnose: no certificate: a module reported an error since the program started"},
     };
     for (const Case& c : cases) {
@@ -144,8 +153,8 @@ TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
     EXPECT_EQ(Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
 
     // A module error shows as failed.
-    const CliResult failed = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--metrics-file", file.string()},
-                                    Short(",wrong=1"));
+    const CliResult failed =
+        RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--metrics-file", file.string()}, Short(",wrong=1"));
     EXPECT_EQ(failed.status, 1) << failed.err;
     const std::string after = test::ReadFile(file);
     EXPECT_TRUE(HasLine(after, "stovix_run_failed 1")) << after;
@@ -161,8 +170,7 @@ TEST(CliCertify, FilesThatCannotBeWrittenAreRefusedBeforeTheRun)
         SCOPED_TRACE(option);
         const CliResult run = RunCli({"diagnose", "--hours", "6", "--mode", "smart", option, missing}, Short());
         EXPECT_EQ(run.status, 1);
-        EXPECT_NE(run.err.find("stovix-cli diagnose: " + missing + ": No such file or directory\n"),
-                  std::string::npos)
+        EXPECT_NE(run.err.find("stovix-cli diagnose: " + missing + ": No such file or directory\n"), std::string::npos)
             << run.err;
         EXPECT_EQ(run.err.find("Diagnostic running until"), std::string::npos) << run.err;
     }

@@ -54,7 +54,8 @@ struct ModuleResult {
 
 ModuleResult ModuleResultOf(const std::string& json, const std::string& key)
 {
-    const std::regex pattern("\"" + key + "\":\\{\"verdict\":\"([^\"]*)\",\"status\":\"([a-z_]+)\",\"passes\":([0-9]+)\\}");
+    const std::regex pattern("\"" + key +
+                             "\":\\{\"verdict\":\"([^\"]*)\",\"status\":\"([a-z_]+)\",\"passes\":([0-9]+)\\}");
     std::smatch match;
     ModuleResult result;
     if (std::regex_search(json, match, pattern)) {
@@ -143,8 +144,9 @@ TEST(CliDiagnose, NoTestingTimeEndsAtTheFirstTickWithTheResults)
     EXPECT_TRUE(std::regex_search(json.out, std::regex("\"kernel_lines\": ?\\["))) << json.out;
     EXPECT_TRUE(std::regex_search(json.out, std::regex("\"summary\": ?\"(none seen|not available here)\"")))
         << json.out;
-    EXPECT_TRUE(std::regex_match(JsonText(json.out, "started_at_iso"),
-                                 std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}")))
+    EXPECT_TRUE(
+        std::regex_match(JsonText(json.out, "started_at_iso"),
+                         std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}[+-][0-9]{2}:[0-9]{2}")))
         << json.out;
     for (const ModuleSlot& slot : kModuleSlots) {
         SCOPED_TRACE(kModuleSlots[slot.slot].id);
@@ -264,7 +266,8 @@ TEST(CliDiagnose, TheProgressLineFitsTheTerminalAndEndsBeforeTheNextLine)
         }
         EXPECT_GE(redraws, 1) << result.err;
         // The progress line is ended by a line feed before the finish message.
-        EXPECT_TRUE(std::regex_search(result.err, std::regex("(MHz|%)(\x1b\\[K| *)\nstovix-cli diagnose: Testing is finished")))
+        EXPECT_TRUE(
+            std::regex_search(result.err, std::regex("(MHz|%)(\x1b\\[K| *)\nstovix-cli diagnose: Testing is finished")))
             << result.err;
         EXPECT_EQ(result.out.front(), '{') << result.out;
     }
@@ -300,15 +303,16 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     const std::vector<std::string> rows = Lines(dir / "run.csv");
     ASSERT_EQ(rows.size(), 2u) << test::ReadFile(dir / "run.csv");
     EXPECT_EQ(rows[0], kCsvHeader);
-    EXPECT_TRUE(std::regex_match(
-        rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],"
-                            "[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
+    EXPECT_TRUE(
+        std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],"
+                                             "[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
         << rows[1];
     // The row's time is the start ("started_at" of the results) plus its seconds.
     auto secondsOfDay = [](const std::string& time) {
         return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
     };
-    const int after = (secondsOfDay(rows[1].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
+    const int after =
+        (secondsOfDay(rows[1].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
     EXPECT_NEAR(after, std::stod(rows[1].substr(20)), 1.0) << rows[1];
 
     const std::string svg = test::ReadFile(dir / "run.svg");
@@ -318,9 +322,9 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 
     // Stopped by the user: the stop comes after the last tick, in a row without figures.
-    const CliResult stopped = RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--csv",
-                                      (dir / "stopped.csv").string()},
-                                     Hooks("short", test::SignalAfter("Diagnostic running until", SIGINT)));
+    const CliResult stopped =
+        RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--csv", (dir / "stopped.csv").string()},
+               Hooks("short", test::SignalAfter("Diagnostic running until", SIGINT)));
     ASSERT_EQ(stopped.status, 3) << stopped.err;
     const std::vector<std::string> stoppedRows = Lines(dir / "stopped.csv");
     ASSERT_GE(stoppedRows.size(), 2u);

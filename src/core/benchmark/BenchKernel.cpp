@@ -12,12 +12,9 @@ int PrecisionFactor(PrecisionScale scale, int precision)
     if (precision < 1 || precision > 3)
         precision = 1;
     switch (scale) {
-    case PrecisionScale::None:
-        return 1;
-    case PrecisionScale::Linear:
-        return precision;
-    case PrecisionScale::Doubling:
-        return precision == 3 ? 4 : precision;
+    case PrecisionScale::None: return 1;
+    case PrecisionScale::Linear: return precision;
+    case PrecisionScale::Doubling: return precision == 3 ? 4 : precision;
     }
     return 1;
 }
@@ -49,8 +46,7 @@ std::int32_t TruncateFigure(long double figure)
     return static_cast<std::int32_t>(figure);
 }
 
-std::int32_t KernelFigure(const BenchKernel& kernel, const KernelPlan& plan,
-                          long double elapsedMicroseconds)
+std::int32_t KernelFigure(const BenchKernel& kernel, const KernelPlan& plan, long double elapsedMicroseconds)
 {
     if (!(elapsedMicroseconds > 0.0L))
         return 0;
@@ -60,8 +56,7 @@ std::int32_t KernelFigure(const BenchKernel& kernel, const KernelPlan& plan,
     return TruncateFigure(static_cast<long double>(plan.operations) / milliseconds / 1000.0L);
 }
 
-std::int32_t RunBenchKernel(const BenchKernel& kernel, int precision,
-                            const KernelEnvironment& environment)
+std::int32_t RunBenchKernel(const BenchKernel& kernel, int precision, const KernelEnvironment& environment)
 {
     const KernelPlan plan = PlanKernel(kernel, precision);
     const std::unique_ptr<KernelClock> clock = environment.makeClock();

@@ -34,9 +34,9 @@ struct BenchKernel {
     int stringId = 0;   // logged as the kernel starts
     int controlId = 0;  // the field its figure goes to
     PrecisionScale scale = PrecisionScale::None;
-    std::int32_t base = 0;        // the repeat bound N at factor 1 (sweeps for memory)
-    std::int32_t firstPass = 0;   // the loop starts at this pass number, so it makes N - firstPass
-    std::int32_t passWidth = 1;   // innermost passes per pass (element accesses per sweep)
+    std::int32_t base = 0;            // the repeat bound N at factor 1 (sweeps for memory)
+    std::int32_t firstPass = 0;       // the loop starts at this pass number, so it makes N - firstPass
+    std::int32_t passWidth = 1;       // innermost passes per pass (element accesses per sweep)
     std::int32_t operationsPerN = 0;  // C = operationsPerN x N
     FigureKind figure = FigureKind::Operations;
     void (*prepare)(KernelFrame&, RandomSource) = nullptr;
@@ -48,9 +48,9 @@ int PrecisionFactor(PrecisionScale scale, int precision);
 
 // How much work one kernel call does.
 struct KernelPlan {
-    std::int32_t n = 0;            // repeat bound N
-    std::int64_t passes = 0;       // passes of the innermost loop
-    std::int64_t operations = 0;   // C; 0 for the memory kernels
+    std::int32_t n = 0;           // repeat bound N
+    std::int64_t passes = 0;      // passes of the innermost loop
+    std::int64_t operations = 0;  // C; 0 for the memory kernels
 };
 
 KernelPlan PlanKernel(const BenchKernel& kernel, int precision);
@@ -61,8 +61,7 @@ std::int64_t KernelPasses(const BenchKernel& kernel, std::int32_t n);
 // The figure for an elapsed time in microseconds, truncated toward zero to 32 bits: C / t
 // operations per microsecond, or 800000 / (t / 1000) for memory. An elapsed time of zero or less
 // gives 0.
-std::int32_t KernelFigure(const BenchKernel& kernel, const KernelPlan& plan,
-                          long double elapsedMicroseconds);
+std::int32_t KernelFigure(const BenchKernel& kernel, const KernelPlan& plan, long double elapsedMicroseconds);
 
 // Truncation toward zero; a figure too large for 32 bits gives the largest, not a wrapped value.
 std::int32_t TruncateFigure(long double figure);
@@ -84,7 +83,6 @@ struct KernelEnvironment {
 
 // One kernel call: plan, make the stopwatch, prepare, start, loop, stop, figure. Runs on the
 // calling thread; an MMX, SSE or 3DNow! kernel only on a processor that has the instructions.
-std::int32_t RunBenchKernel(const BenchKernel& kernel, int precision,
-                            const KernelEnvironment& environment = {});
+std::int32_t RunBenchKernel(const BenchKernel& kernel, int precision, const KernelEnvironment& environment = {});
 
 }  // namespace stovix

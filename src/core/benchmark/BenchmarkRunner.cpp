@@ -1,12 +1,12 @@
 #include "core/benchmark/BenchmarkRunner.h"
 
 #include "core/cpu/ProcessorInfo.h"
-#include "platform/PriorityControl.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
 #include "platform/Affinity.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <algorithm>
 #include <thread>

@@ -52,9 +52,9 @@ struct BenchmarkSystem {
     // platform/Affinity, for the calling thread
     std::function<bool(std::vector<unsigned>&)> getProcessors;
     std::function<bool(const std::vector<unsigned>&)> setProcessors;
-    std::function<MachineLoad()> sampleLoad;  // SampleMachineLoad
-    PriorityControl* priorities;              // SystemPriorities(); the thread's is the calling thread's
-    std::function<void(int stringId)> log;  // LogComment
+    std::function<MachineLoad()> sampleLoad;          // SampleMachineLoad
+    PriorityControl* priorities;                      // SystemPriorities(); the thread's is the calling thread's
+    std::function<void(int stringId)> log;            // LogComment
     std::function<void(const std::string&)> logText;  // LogText
 
     BenchmarkSystem();
@@ -62,8 +62,8 @@ struct BenchmarkSystem {
 
 // What a run found before its first kernel.
 struct BenchmarkConditions {
-    int processor = -1;     // the processor the run holds its thread on; -1 when it could not
-    std::string busyNote;   // BusyNote; empty when the machine is not busy
+    int processor = -1;    // the processor the run holds its thread on; -1 when it could not
+    std::string busyNote;  // BusyNote; empty when the machine is not busy
 };
 
 // Linux stops a real-time thread that has used its share of a second (sched_rt_runtime_us, 950 ms
@@ -88,10 +88,10 @@ private:
 // Where a run's progress goes, called on the running thread as it happens. Whoever shows it must
 // only hand the news on, never wait for another thread.
 struct BenchmarkObserver {
-    std::function<void(const BenchmarkConditions&)> conditions;           // before the first kernel
-    std::function<void(const BenchKernel&)> kernelStarting;               // its field shows "..."
+    std::function<void(const BenchmarkConditions&)> conditions;               // before the first kernel
+    std::function<void(const BenchKernel&)> kernelStarting;                   // its field shows "..."
     std::function<void(const BenchKernel&, const RepeatedFigure&)> repeated;  // just before figure
-    std::function<void(const BenchKernel&, std::int32_t figure)> figure;  // its field shows "%d"
+    std::function<void(const BenchKernel&, std::int32_t figure)> figure;      // its field shows "%d"
 };
 
 // The log line that names the processor a run holds its thread on (-1: none).

@@ -19,34 +19,33 @@
 #define STOVIX_LOOP_TOP(label) ".p2align 6\n" label ":\n\t"
 
 // counter = first; while counter < n (compared with `jump`): body; counter = counter + 1.
-#define STOVIX_COUNTED_LOOP(first, jump, body)   \
-    "movl $" first ", %[counter]\n\t"            \
-    "jmp 2f\n"                                   \
-    STOVIX_LOOP_TOP("1") body                    \
-    "movl %[counter], %%eax\n\t"                 \
-    "addl $1, %%eax\n\t"                         \
-    "movl %%eax, %[counter]\n"                   \
-    "2:\n\t"                                     \
-    "movl %[counter], %%eax\n\t"                 \
-    "cmpl %[n], %%eax\n\t" jump " 1b\n\t"
+#define STOVIX_COUNTED_LOOP(first, jump, body) \
+    "movl $" first                             \
+    ", %[counter]\n\t"                         \
+    "jmp 2f\n" STOVIX_LOOP_TOP("1") body       \
+        "movl %[counter], %%eax\n\t"           \
+        "addl $1, %%eax\n\t"                   \
+        "movl %%eax, %[counter]\n"             \
+        "2:\n\t"                               \
+        "movl %[counter], %%eax\n\t"           \
+        "cmpl %[n], %%eax\n\t" jump " 1b\n\t"
 
 // i = 1.0; while n > i: body; i = i + 1.0.
-#define STOVIX_FP_LOOP(body)                     \
-    "movsd %[one], %%xmm0\n\t"                   \
-    "movsd %%xmm0, %[i]\n\t"                     \
-    "jmp 2f\n"                                   \
-    STOVIX_LOOP_TOP("1") body                    \
-    "movsd %[i], %%xmm0\n\t"                     \
-    "addsd %[one], %%xmm0\n\t"                   \
-    "movsd %%xmm0, %[i]\n"                       \
-    "2:\n\t"                                     \
-    "cvtsi2sdl %[n], %%xmm1\n\t"                 \
-    "ucomisd %[i], %%xmm1\n\t"                   \
-    "ja 1b\n\t"
+#define STOVIX_FP_LOOP(body)             \
+    "movsd %[one], %%xmm0\n\t"           \
+    "movsd %%xmm0, %[i]\n\t"             \
+    "jmp 2f\n" STOVIX_LOOP_TOP("1") body \
+        "movsd %[i], %%xmm0\n\t"         \
+        "addsd %[one], %%xmm0\n\t"       \
+        "movsd %%xmm0, %[i]\n"           \
+        "2:\n\t"                         \
+        "cvtsi2sdl %[n], %%xmm1\n\t"     \
+        "ucomisd %[i], %%xmm1\n\t"       \
+        "ja 1b\n\t"
 
 // for sweep = 0 while sweep < n: for column = 0 to 4: for row = 0 to 1023: body, with the
 // element's offset r * 5 + c in rax.
-#define STOVIX_MEMORY_SWEEPS(body)               \
+#define STOVIX_MEMORY_SWEEPS(body) \
     "movw $0, %[sweep]\n\t"                      \
     "jmp 6f\n"                                   \
     "1:\n\t"                                     \
@@ -82,14 +81,11 @@
     "jl 1b\n\t"
 
 #define STOVIX_INT_OPERANDS [acc] "+m"(f.acc), [counter] "+m"(f.counter) : [n] "m"(f.n)
-#define STOVIX_FP_OPERANDS \
-    [x] "+m"(f.fx), [i] "+m"(f.fi) : [n] "m"(f.n), [k] "m"(f.fk), [one] "m"(f.fone)
-#define STOVIX_MMX_OPERANDS \
-    [r] "+m"(f.mmR), [b] "+m"(f.mmB), [counter] "+m"(f.counter) : [a] "m"(f.mmA), [n] "m"(f.n)
-#define STOVIX_SSE_OPERANDS                                                                    \
-    [r] "+m"(f.psR), [counter] "+m"(f.counter) : [a] "m"(f.psA), [b] "m"(f.psB), [n] "m"(f.n)
-#define STOVIX_MEMORY_OPERANDS                                                                 \
-    [sweep] "+m"(f.sweep), [column] "+m"(f.column), [row] "+m"(f.row),                        \
+#define STOVIX_FP_OPERANDS [x] "+m"(f.fx), [i] "+m"(f.fi) : [n] "m"(f.n), [k] "m"(f.fk), [one] "m"(f.fone)
+#define STOVIX_MMX_OPERANDS [r] "+m"(f.mmR), [b] "+m"(f.mmB), [counter] "+m"(f.counter) : [a] "m"(f.mmA), [n] "m"(f.n)
+#define STOVIX_SSE_OPERANDS [r] "+m"(f.psR), [counter] "+m"(f.counter) : [a] "m"(f.psA), [b] "m"(f.psB), [n] "m"(f.n)
+#define STOVIX_MEMORY_OPERANDS                                         \
+    [sweep] "+m"(f.sweep), [column] "+m"(f.column), [row] "+m"(f.row), \
         [byte] "+m"(f.readByte) : [n] "m"(f.n), [x] "r"(f.x), [y] "r"(f.y)
 
 namespace stovix {
@@ -110,10 +106,22 @@ std::uint64_t LowDword(int value)
 
 // Preparation ------------------------------------------------------------------------------------
 
-void PrepareIntAdd(KernelFrame& f, RandomSource) { f.acc = 0; }
-void PrepareIntSub(KernelFrame& f, RandomSource) { f.acc = f.n; }
-void PrepareIntMul(KernelFrame& f, RandomSource) { f.acc = 1; }
-void PrepareIntDiv(KernelFrame& f, RandomSource) { f.acc = 20'000'000; }
+void PrepareIntAdd(KernelFrame& f, RandomSource)
+{
+    f.acc = 0;
+}
+void PrepareIntSub(KernelFrame& f, RandomSource)
+{
+    f.acc = f.n;
+}
+void PrepareIntMul(KernelFrame& f, RandomSource)
+{
+    f.acc = 1;
+}
+void PrepareIntDiv(KernelFrame& f, RandomSource)
+{
+    f.acc = 20'000'000;
+}
 
 void PrepareFpAdd(KernelFrame& f, RandomSource)
 {
@@ -127,7 +135,10 @@ void PrepareFpSub(KernelFrame& f, RandomSource)
     f.fk = 1.1234567891234568;
 }
 
-void PrepareFpMul(KernelFrame& f, RandomSource) { f.fx = static_cast<double>(1.1234578f); }
+void PrepareFpMul(KernelFrame& f, RandomSource)
+{
+    f.fx = static_cast<double>(1.1234578f);
+}
 
 void PrepareFpDiv(KernelFrame& f, RandomSource)
 {
@@ -178,7 +189,10 @@ void Prepare3DNow(KernelFrame& f, RandomSource random)
     f.mmB = LowDword(random() * 2);
 }
 
-void PrepareMemRead(KernelFrame& f, RandomSource) { std::memset(f.x, 0xFF, sizeof f.x); }
+void PrepareMemRead(KernelFrame& f, RandomSource)
+{
+    std::memset(f.x, 0xFF, sizeof f.x);
+}
 void PrepareMemWrite(KernelFrame&, RandomSource) {}
 
 void PrepareMemCopy(KernelFrame& f, RandomSource)
@@ -293,8 +307,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      STOVIX_FOUR_TIMES("movq %[a], %%mm0\n\t"
                                                        "paddd %[b], %%mm0\n\t"
-                                                       "movq %%mm0, %[r]\n\t"))
-                 "emms"
+                                                       "movq %%mm0, %[r]\n\t")) "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -304,8 +317,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      STOVIX_FOUR_TIMES("movq %[b], %%mm0\n\t"
                                                        "psubd %[a], %%mm0\n\t"
-                                                       "movq %%mm0, %[r]\n\t"))
-                 "emms"
+                                                       "movq %%mm0, %[r]\n\t")) "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -315,8 +327,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      STOVIX_FOUR_TIMES("movq %[a], %%mm0\n\t"
                                                        "pmaddwd %[b], %%mm0\n\t"
-                                                       "movq %%mm0, %[r]\n\t"))
-                 "emms"
+                                                       "movq %%mm0, %[r]\n\t")) "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -328,8 +339,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("0", "jl",
                                      STOVIX_FOUR_TIMES("movaps %[a], %%xmm0\n\t"
                                                        "addps %[b], %%xmm0\n\t"
-                                                       "movaps %%xmm0, %[r]\n\t"))
-                 "emms"
+                                                       "movaps %%xmm0, %[r]\n\t")) "emms"
                  : STOVIX_SSE_OPERANDS
                  : "eax", "xmm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -339,8 +349,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("0", "jl",
                                      STOVIX_FOUR_TIMES("movaps %[a], %%xmm0\n\t"
                                                        "subps %[b], %%xmm0\n\t"
-                                                       "movaps %%xmm0, %[r]\n\t"))
-                 "emms"
+                                                       "movaps %%xmm0, %[r]\n\t")) "emms"
                  : STOVIX_SSE_OPERANDS
                  : "eax", "xmm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -350,8 +359,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("0", "jl",
                                      STOVIX_FOUR_TIMES("movaps %[a], %%xmm0\n\t"
                                                        "mulps %[b], %%xmm0\n\t"
-                                                       "movaps %%xmm0, %[r]\n\t"))
-                 "emms"
+                                                       "movaps %%xmm0, %[r]\n\t")) "emms"
                  : STOVIX_SSE_OPERANDS
                  : "eax", "xmm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -361,8 +369,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("0", "jl",
                                      STOVIX_FOUR_TIMES("movaps %[a], %%xmm0\n\t"
                                                        "divps %[b], %%xmm0\n\t"
-                                                       "movaps %%xmm0, %[r]\n\t"))
-                 "emms"
+                                                       "movaps %%xmm0, %[r]\n\t")) "emms"
                  : STOVIX_SSE_OPERANDS
                  : "eax", "xmm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -374,8 +381,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      "movq %[a], %%mm0\n\t"
                                      "pfadd %[b], %%mm0\n\t"
-                                     "movq %%mm0, %[r]\n\t")
-                 "emms"
+                                     "movq %%mm0, %[r]\n\t") "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -385,8 +391,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      "movq %[a], %%mm0\n\t"
                                      "pfsub %[b], %%mm0\n\t"
-                                     "movq %%mm0, %[r]\n\t")
-                 "emms"
+                                     "movq %%mm0, %[r]\n\t") "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -396,8 +401,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
     asm volatile(STOVIX_COUNTED_LOOP("1", "jl",
                                      "movq %[a], %%mm0\n\t"
                                      "pfmul %[b], %%mm0\n\t"
-                                     "movq %%mm0, %[r]\n\t")
-                 "emms"
+                                     "movq %%mm0, %[r]\n\t") "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "cc", STOVIX_X87_CLOBBERS);
 }
@@ -412,8 +416,7 @@ void PrepareMemMove(KernelFrame& f, RandomSource)
                                      "movq %%mm1, %[b]\n\t"
                                      "movq %[a], %%mm0\n\t"
                                      "pfmul %[b], %%mm0\n\t"
-                                     "movq %%mm0, %[r]\n\t")
-                 "emms"
+                                     "movq %%mm0, %[r]\n\t") "emms"
                  : STOVIX_MMX_OPERANDS
                  : "eax", "mm0", "mm1", "mm2", "cc", STOVIX_X87_CLOBBERS);
 }

@@ -44,7 +44,7 @@ void LoopMmxMul(KernelFrame& frame);  // ... 4 x (R = PMADDWD A, B)
 void LoopSseAdd(KernelFrame& frame);  // for counter = 0 while below n: 4 x (R = ADDPS A, B)
 void LoopSseSub(KernelFrame& frame);  // ... A - B
 void LoopSseMul(KernelFrame& frame);
-void LoopSseDiv(KernelFrame& frame);  // ... A / B
+void LoopSseDiv(KernelFrame& frame);    // ... A / B
 void Loop3DNowAdd(KernelFrame& frame);  // for counter = 1 while below n: R = PFADD A, B
 void Loop3DNowSub(KernelFrame& frame);  // ... A - B
 void Loop3DNowMul(KernelFrame& frame);

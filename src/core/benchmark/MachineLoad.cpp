@@ -36,8 +36,8 @@ MachineLoad SampleMachineLoad(std::chrono::milliseconds sample)
     std::this_thread::sleep_for(sample);
     const std::optional<sysload::ProcessorTimes> after = sysload::ReadProcessorTimes();
     if (after && after->total > before->total && after->stolen >= before->stolen)
-        load.stolenShare = static_cast<double>(after->stolen - before->stolen) /
-                           static_cast<double>(after->total - before->total);
+        load.stolenShare =
+            static_cast<double>(after->stolen - before->stolen) / static_cast<double>(after->total - before->total);
     return load;
 }
 

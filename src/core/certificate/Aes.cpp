@@ -40,8 +40,8 @@ constexpr SubstitutionTables MakeTables()
 {
     SubstitutionTables tables;
     auto put = [&tables](std::uint8_t x, std::uint8_t inv) {
-        const auto s = static_cast<std::uint8_t>(inv ^ RotateLeft(inv, 1) ^ RotateLeft(inv, 2) ^
-                                                 RotateLeft(inv, 3) ^ RotateLeft(inv, 4) ^ 0x63);
+        const auto s = static_cast<std::uint8_t>(inv ^ RotateLeft(inv, 1) ^ RotateLeft(inv, 2) ^ RotateLeft(inv, 3) ^
+                                                 RotateLeft(inv, 4) ^ 0x63);
         tables.forward[x] = s;
         tables.inverse[s] = x;
     };

@@ -15,11 +15,11 @@ namespace stovix {
 class ArchiveError : public std::runtime_error {
 public:
     enum class Kind {
-        EndOfData,   // loading: the file ended inside a value
-        Refused,     // loading: the file's read callback refused a unit (damaged contents)
-        FileError,   // the file could not be read or written
-        TooLong,     // storing: a text longer than the format can carry
-        WrongMode,   // a store on a loading archive or a load on a storing one
+        EndOfData,  // loading: the file ended inside a value
+        Refused,    // loading: the file's read callback refused a unit (damaged contents)
+        FileError,  // the file could not be read or written
+        TooLong,    // storing: a text longer than the format can carry
+        WrongMode,  // a store on a loading archive or a load on a storing one
     };
     ArchiveError(Kind kind, const char* what) : std::runtime_error(what), m_kind(kind) {}
     Kind GetKind() const { return m_kind; }

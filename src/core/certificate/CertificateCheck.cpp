@@ -5,8 +5,8 @@
 
 namespace stovix {
 
-CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKey& key,
-                                  const MachineIdentity& running, std::int64_t now)
+CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKey& key, const MachineIdentity& running,
+                                  std::int64_t now)
 {
     CertReadResult read = ReadCertificate(path, key);
     CertificateCheck check;
@@ -19,8 +19,8 @@ CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKe
         check.verdict = CertificateVerdict::OtherMachine;
         return check;
     }
-    check.verdict = CertificateExpired(read.certificate.issueTime, now) ? CertificateVerdict::Expired
-                                                                         : CertificateVerdict::Valid;
+    check.verdict =
+        CertificateExpired(read.certificate.issueTime, now) ? CertificateVerdict::Expired : CertificateVerdict::Valid;
     check.certificate = std::move(read.certificate);
     return check;
 }
@@ -28,18 +28,13 @@ CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKe
 std::string CertificateReadFailureText(CertFileStatus status, const std::string& fileName)
 {
     switch (status) {
-    case CertFileStatus::Ok:
-        return {};
-    case CertFileStatus::NotOpened:
-        return "The certificate file could not be opened:\n" + fileName;
-    case CertFileStatus::ReadFailed:
-        return "The certificate file could not be read:\n" + fileName;
+    case CertFileStatus::Ok: return {};
+    case CertFileStatus::NotOpened: return "The certificate file could not be opened:\n" + fileName;
+    case CertFileStatus::ReadFailed: return "The certificate file could not be read:\n" + fileName;
     case CertFileStatus::WriteFailed:
-    case CertFileStatus::Damaged:
-        break;
+    case CertFileStatus::Damaged: break;
     }
-    return "This file is not a Stovix certificate, or it is damaged:\n" + fileName +
-           "\nNone of its data can be shown.";
+    return "This file is not a Stovix certificate, or it is damaged:\n" + fileName + "\nNone of its data can be shown.";
 }
 
 std::string CertificateWriteFailureText(CertFileStatus status, const std::string& fileName)

@@ -29,8 +29,8 @@ struct CertificateCheck {
 
 // Reads the certificate at `path` and checks it against the running computer at time `now`
 // (seconds since 1970 UTC). Only a certificate of this computer keeps its fields.
-CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKey& key,
-                                  const MachineIdentity& running, std::int64_t now);
+CertificateCheck CheckCertificate(const std::filesystem::path& path, const AesKey& key, const MachineIdentity& running,
+                                  std::int64_t now);
 
 // The message for a certificate file that could not be opened, read or decrypted.
 std::string CertificateReadFailureText(CertFileStatus status, const std::string& fileName);

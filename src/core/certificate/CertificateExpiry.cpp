@@ -19,8 +19,8 @@ int DaysInMonth(int year, int month)  // month 0..11, year as in struct tm (sinc
 
 std::int64_t UnwrapIssueTime(std::int64_t storedIssueTime, std::int64_t now)
 {
-    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(now) -
-                                                  static_cast<std::uint32_t>(storedIssueTime));
+    const auto offset =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(now) - static_cast<std::uint32_t>(storedIssueTime));
     return now - offset;
 }
 

@@ -27,8 +27,7 @@ struct CertificateCiphers {
 
 }  // namespace
 
-CertFileStatus WriteCertificate(const std::filesystem::path& path, const CCertData& certificate,
-                                const AesKey& key)
+CertFileStatus WriteCertificate(const std::filesystem::path& path, const CCertData& certificate, const AesKey& key)
 {
     CertificateCiphers ciphers(key);
     CFileEx file(kCertUnitSize);

@@ -24,8 +24,7 @@ enum class CertFileStatus {
 };
 
 // Writes the certificate, replacing any file of that name once the new one is complete.
-CertFileStatus WriteCertificate(const std::filesystem::path& path, const CCertData& certificate,
-                                const AesKey& key);
+CertFileStatus WriteCertificate(const std::filesystem::path& path, const CCertData& certificate, const AesKey& key);
 
 struct CertReadResult {
     CertFileStatus status = CertFileStatus::NotOpened;

@@ -45,8 +45,7 @@ int EncryptPiece(const std::uint8_t* data, std::size_t length, std::uint8_t* wor
     return static_cast<int>(total);
 }
 
-int DecryptPiece(const std::uint8_t* raw, std::size_t rawLength, std::uint8_t* destination,
-                 void* context)
+int DecryptPiece(const std::uint8_t* raw, std::size_t rawLength, std::uint8_t* destination, void* context)
 {
     const auto* ctx = static_cast<const CipherContext*>(context);
     if (ctx == nullptr || !ctx->IsValid() || ctx->Direction() != CipherDirection::Decrypt)

@@ -42,7 +42,6 @@ int EncryptPiece(const std::uint8_t* data, std::size_t length, std::uint8_t* wor
 // `destination` (which holds rawLength bytes), checks and removes the padding and returns the
 // plain length; zero raw bytes give zero plain bytes. Refuses with a negative result a context
 // that is not a valid decryption context, a unit that is not whole blocks, and malformed padding.
-int DecryptPiece(const std::uint8_t* raw, std::size_t rawLength, std::uint8_t* destination,
-                 void* context);
+int DecryptPiece(const std::uint8_t* raw, std::size_t rawLength, std::uint8_t* destination, void* context);
 
 }  // namespace stovix

@@ -5,8 +5,7 @@
 
 namespace stovix {
 
-CFileEx::CFileEx(std::size_t bufferSize)
-    : m_bufferSize(std::max<std::size_t>(bufferSize, 2)), m_work(m_bufferSize + 16)
+CFileEx::CFileEx(std::size_t bufferSize) : m_bufferSize(std::max<std::size_t>(bufferSize, 2)), m_work(m_bufferSize + 16)
 {
 }
 
@@ -50,8 +49,8 @@ std::ptrdiff_t CFileEx::Read(void* destination, std::size_t length)
     const std::ptrdiff_t raw = CFile::Read(m_work.data(), std::min(length, m_bufferSize));
     if (raw <= 0)
         return raw;
-    return m_readCallback(m_work.data(), static_cast<std::size_t>(raw),
-                          static_cast<std::uint8_t*>(destination), m_readContext);
+    return m_readCallback(m_work.data(), static_cast<std::size_t>(raw), static_cast<std::uint8_t*>(destination),
+                          m_readContext);
 }
 
 }  // namespace stovix

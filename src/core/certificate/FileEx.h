@@ -10,12 +10,11 @@ namespace stovix {
 
 // Turns one buffer of `length` bytes into the bytes that go to the file, written to `work`
 // (which holds length + 16 bytes). Returns their count, or a negative error.
-using FileWriteCallback = int (*)(const std::uint8_t* data, std::size_t length, std::uint8_t* work,
-                                  void* context);
+using FileWriteCallback = int (*)(const std::uint8_t* data, std::size_t length, std::uint8_t* work, void* context);
 // Turns `rawLength` bytes read from the file into plain bytes in `destination` (which holds
 // rawLength bytes). Returns their count, or a negative error.
-using FileReadCallback = int (*)(const std::uint8_t* raw, std::size_t rawLength,
-                                 std::uint8_t* destination, void* context);
+using FileReadCallback = int (*)(const std::uint8_t* raw, std::size_t rawLength, std::uint8_t* destination,
+                                 void* context);
 
 // A file that passes every buffer through a write callback on its way to the disk and through a
 // read callback on its way back. Without callbacks it behaves as a plain file.
@@ -38,7 +37,6 @@ public:
     // plain bytes: their count, 0 at the end of the file, or a negative value when the file
     // could not be read (-1, Error() set) or the callback refused the unit (its error).
     std::ptrdiff_t Read(void* destination, std::size_t length) override;
-
 
 private:
     std::size_t m_bufferSize;

@@ -50,10 +50,8 @@ MachineIdentity CurrentMachineIdentity(const ProcessorInfo& cpu)
 
 bool SameMachine(const CCertData& certificate, const MachineIdentity& running)
 {
-    return certificate.networkAddress == running.networkAddress &&
-           certificate.volumeSerial == running.volumeSerial &&
-           certificate.operatingSystem == running.operatingSystem &&
-           certificate.totalMemory == running.totalMemory;
+    return certificate.networkAddress == running.networkAddress && certificate.volumeSerial == running.volumeSerial &&
+           certificate.operatingSystem == running.operatingSystem && certificate.totalMemory == running.totalMemory;
 }
 
 }  // namespace stovix

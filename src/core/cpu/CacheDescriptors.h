@@ -34,7 +34,6 @@ struct CacheDescriptorRow {
     bool naming = false;
 };
 
-
 // The sixteen descriptor bytes of leaf 2 in scanning order: bytes 1-3 of EAX, a zero byte in
 // place of the call count, then EBX, ECX and EDX, each low byte first. With `validOnly` the bytes
 // of a register whose bit 31 is set (it holds no descriptors) read as zero.

@@ -14,8 +14,8 @@ std::string Format(const char* format, long long value)
     return text;
 }
 
-void FormatOne(std::uint32_t size, std::uint32_t line, std::int32_t ways, std::string& sizeText,
-               std::string& waysText, std::string& lineText)
+void FormatOne(std::uint32_t size, std::uint32_t line, std::int32_t ways, std::string& sizeText, std::string& waysText,
+               std::string& lineText)
 {
     if (size == 0) {
         sizeText = waysText = lineText = LoadString(ids::kNotAvailable);
@@ -40,8 +40,8 @@ CacheTexts FormatCacheTexts(const CacheInfo& info)
     FormatOne(info.l1DataSize, info.l1DataLine, info.l1DataWays, texts[kL1DataSize], texts[kL1DataWays],
               texts[kL1DataLine]);
     if (!info.l1Unified)
-        FormatOne(info.l1InstructionSize, info.l1InstructionLine, info.l1InstructionWays,
-                  texts[kL1InstructionSize], texts[kL1InstructionWays], texts[kL1InstructionLine]);
+        FormatOne(info.l1InstructionSize, info.l1InstructionLine, info.l1InstructionWays, texts[kL1InstructionSize],
+                  texts[kL1InstructionWays], texts[kL1InstructionLine]);
     if (info.l2Present)
         FormatOne(info.l2Size, info.l2Line, info.l2Ways, texts[kL2Size], texts[kL2Ways], texts[kL2Line]);
     if (info.l3Present)

@@ -1,7 +1,7 @@
 #include "core/cpu/ClockSources.h"
 
-#include "platform/PriorityControl.h"
 #include "platform/PerformanceCounter.h"
+#include "platform/PriorityControl.h"
 
 namespace stovix {
 

@@ -1,9 +1,9 @@
 #include "core/cpu/ClockSpeed.h"
 
 #include "core/cpu/TscStopwatch.h"
-#include "platform/PriorityControl.h"
 #include "platform/FaultGuard.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <chrono>
 #include <map>

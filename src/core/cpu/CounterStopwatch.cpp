@@ -48,8 +48,7 @@ void CounterStopwatch::stop()
 
 long double CounterStopwatch::elapsed() const
 {
-    return static_cast<long double>(m_stop - m_overhead - m_start) * 1000000.0L /
-           static_cast<long double>(m_frequency);
+    return static_cast<long double>(m_stop - m_overhead - m_start) * 1000000.0L / static_cast<long double>(m_frequency);
 }
 
 }  // namespace stovix

@@ -69,8 +69,8 @@ std::uint32_t StandardStep(const CpuidTable& table, const ExecutionProbes& probe
 
     // Early Pentium Pro steppings report SYSENTER/SYSEXIT without having them.
     const ProcessorSignature signature = DecodeSignature(table.Leaf(1).eax);
-    if (VendorCodeFromBytes(table.VendorBytes()) == vendor::kIntel && signature.family == 6 &&
-        signature.model < 3 && signature.stepping < 3)
+    if (VendorCodeFromBytes(table.VendorBytes()) == vendor::kIntel && signature.family == 6 && signature.model < 3 &&
+        signature.stepping < 3)
         bits &= ~Bit(feature::kFastSystemCalls);
 
     if (feature::Has(bits, feature::kFpu))

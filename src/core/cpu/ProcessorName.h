@@ -15,7 +15,6 @@ struct ProcessorNameRow {
     const char* name = "";
 };
 
-
 // The table name of a processor code: code 101 is "80486 " and "DX" or "SX" by the
 // floating-point unit bit of `features`; a code of no row is "Unknown processor".
 std::string ProcessorNameForCode(int code, std::uint32_t features);

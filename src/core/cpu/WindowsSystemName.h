@@ -9,12 +9,12 @@ namespace stovix {
 struct WindowsVersion {
     enum Platform : std::uint32_t { Win32s = 0, Windows9x = 1, WindowsNT = 2 };
 
-    bool available = false;       // false: neither version query answered
+    bool available = false;  // false: neither version query answered
     std::uint32_t platform = Win32s;
     std::uint32_t major = 0;
     std::uint32_t minor = 0;
-    std::uint32_t build = 0;      // only its low 16 bits are the build number
-    std::string servicePack;      // the version record's text field
+    std::uint32_t build = 0;  // only its low 16 bits are the build number
+    std::string servicePack;  // the version record's text field
 };
 
 // The operating-system name as the Windows build of the program shows it

@@ -19,12 +19,7 @@ constexpr int kSweepsPerPass = 20;
 
 using Sort = void (*)(CheckedIntArray&);
 constexpr std::array<Sort, 6> kSorts = {
-    InsertionSort,
-    HeapSort,
-    ShellSort,
-    MergeSort,
-    [](CheckedIntArray& array) { MedianQuickSort(array); },
-    IndirectSort,
+    InsertionSort, HeapSort, ShellSort, MergeSort, [](CheckedIntArray& array) { MedianQuickSort(array); }, IndirectSort,
 };
 
 // Shuffles a permutation of 0..9,999 and sorts it back six ways; after each sort every element

@@ -8,7 +8,6 @@
 #include "core/diagnostic/ModuleContext.h"
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/diagnostic/RunOutcome.h"
-#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
 #include "core/diagnostic/RunState.h"
 #include "core/hardware/HardwareErrorWatcher.h"
@@ -19,6 +18,7 @@
 #include "core/strings/StringTable.h"
 #include "core/thermal/ThermalSampler.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <cassert>
 #include <chrono>

@@ -38,7 +38,7 @@ struct DiagnosticServices {
     RunScheduler* scheduler = nullptr;
     ClockMeter* clock = nullptr;
     PriorityControl* priorities = nullptr;
-    ThermalSampler* thermal = nullptr;  // effective clock and temperature per tick; none: not sampled
+    ThermalSampler* thermal = nullptr;         // effective clock and temperature per tick; none: not sampled
     HardwareErrorWatcher* hardware = nullptr;  // the kernel's hardware error reports; none: not watched
     // Wall time, for what a person reads (start, "will finish at"), and seconds on a monotonic
     // clock, for how long the run has lasted: only the second decides the end and the figures.
@@ -121,7 +121,7 @@ private:
     Phase m_phase = Phase::Idle;
     bool m_sampling = false;
     double m_tickSeconds = 0.0;  // when the tick under way began, since the start of the run
-    bool m_inTick = false;  // its message boxes and results dialog are open
+    bool m_inTick = false;       // its message boxes and results dialog are open
     bool m_pressWaiting = false;
     bool m_tickWaiting = false;
     bool m_shutDown = false;

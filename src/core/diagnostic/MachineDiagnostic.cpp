@@ -2,8 +2,8 @@
 
 #include "core/diagnostic/ClockMeter.h"
 #include "core/hardware/HardwareErrorWatcher.h"
-#include "platform/PriorityControl.h"
 #include "core/thermal/ThermalSampler.h"
+#include "platform/PriorityControl.h"
 
 namespace stovix {
 

@@ -39,9 +39,9 @@ struct ModuleSlot {
     const char* id = "";              // the name as an identifier, for scripts: "complex_matrix", "3dnow"
     const char* shortName = "";       // for a narrow terminal: "CM"; empty without a test
     const char* settingsPrefix = "";  // registry names are the prefix and a digit 0..5
-    int labelId = 0;        // diagnostic page
-    int progressId = 0;     // diagnostic page
-    int resultRowId = 0;    // results dialog
+    int labelId = 0;                  // diagnostic page
+    int progressId = 0;               // diagnostic page
+    int resultRowId = 0;              // results dialog
     int startString = 0;
     int endString = 0;
     int errorString = 0;
@@ -51,8 +51,8 @@ struct ModuleSlot {
     bool hasTest = false;
     // Where this slot's bar comes among those a run puts back to 0 when it starts; -1: it has none.
     int barResetRank = -1;
-    ModuleEntry entry = nullptr;  // the thread's routine; null without a test
-    bool catchesFaults = false;   // exceptions and faults in its work become ModuleException
+    ModuleEntry entry = nullptr;                  // the thread's routine; null without a test
+    bool catchesFaults = false;                   // exceptions and faults in its work become ModuleException
     ModuleEnding afterError = kNormalEnding;      // after a wrong result
     ModuleEnding afterException = kNormalEnding;  // after a caught exception
 };

@@ -150,8 +150,7 @@ std::string PrometheusText(const RunMetrics& metrics)
     out.Family("stovix_run_info", "gauge", "The diagnostic run: its mode and the processor it tests.");
     out.Sample("mode=\"" + LabelValue(metrics.mode) + "\",processor=\"" + LabelValue(metrics.processor) + "\"", 1);
     out.Gauge("stovix_run_elapsed_seconds", "Time the diagnostic run has run.", metrics.elapsedSeconds);
-    out.Gauge("stovix_run_planned_seconds", "Testing time the diagnostic run was started for.",
-              metrics.plannedSeconds);
+    out.Gauge("stovix_run_planned_seconds", "Testing time the diagnostic run was started for.", metrics.plannedSeconds);
     out.Gauge("stovix_run_running", "1 while the diagnostic run is going.", metrics.running ? 1 : 0);
     out.Gauge("stovix_run_completed", "1 once the run reached its planned end, whatever its modules found.",
               metrics.completed ? 1 : 0);

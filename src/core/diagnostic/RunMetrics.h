@@ -26,9 +26,9 @@ struct RunMetrics {
     double elapsedSeconds = 0.0;
     double plannedSeconds = 0.0;
     bool running = false;
-    bool completed = false;  // reached its planned end (RunOutcome::reachedEnd)
-    bool passed = false;     // the outcome is a pass
-    bool failed = false;     // a module reported an error or an exception
+    bool completed = false;       // reached its planned end (RunOutcome::reachedEnd)
+    bool passed = false;          // the outcome is a pass
+    bool failed = false;          // a module reported an error or an exception
     bool hardwareFailed = false;  // the kernel reported an uncorrected hardware error
     HardwareFindings hardware;    // what the kernel reported about the hardware during the run
     std::array<Module, kModuleSlotCount> modules{};

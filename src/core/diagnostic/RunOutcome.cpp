@@ -35,8 +35,8 @@ RunOutcome RunOutcome::Of(const AppSettings& settings, const RunState& state)
     outcome.plannedSeconds = state.PlannedSeconds;
     outcome.ranSeconds = std::max(state.RanSeconds, 0.0);
 
-    const bool withoutPass = std::find(outcome.statuses.begin(), outcome.statuses.end(),
-                                       ModuleStatus::NoWholePass) != outcome.statuses.end();
+    const bool withoutPass = std::find(outcome.statuses.begin(), outcome.statuses.end(), ModuleStatus::NoWholePass) !=
+                             outcome.statuses.end();
     if (outcome.moduleFailed)
         outcome.refusal = CertificateRefusal::ModuleFailed;
     else if (!outcome.hardwareErrors.empty())

@@ -15,7 +15,7 @@ struct RunState;
 inline constexpr int kExitDone = 0;           // the work was done; a run reached its end and passed
 inline constexpr int kExitFailed = 1;         // a module or hardware error, or a file or the output failed
 inline constexpr int kExitUsage = 2;          // bad usage
-inline constexpr int kExitStopped = 3;         // not a pass, no error: stopped early, or a module without a whole pass
+inline constexpr int kExitStopped = 3;        // not a pass, no error: stopped early, or a module without a whole pass
 inline constexpr int kExitNoCertificate = 4;  // a run passed, but the certificate asked for was refused
 
 // How a run came out, first rule that applies: a module reported an error or an exception (in
@@ -50,9 +50,9 @@ struct RunOutcome {
     // that keeps it from a certificate, uncorrected or not; each empty when there was none.
     std::string hardwareFailure;
     std::string hardwareErrors;
-    bool reachedEnd = false;    // ran its planned length without an error or a stop request
+    bool reachedEnd = false;  // ran its planned length without an error or a stop request
     double plannedSeconds = 0.0;
-    double ranSeconds = 0.0;    // on the monotonic clock
+    double ranSeconds = 0.0;  // on the monotonic clock
     CertificateRefusal refusal = CertificateRefusal::None;
 
     static RunOutcome Of(const AppSettings& settings, const RunState& state);

@@ -17,11 +17,11 @@ enum RunEvent : unsigned {
 
 // One tick of a run as it was measured.
 struct RunSample {
-    double seconds = 0.0;             // since the run started
-    double performance = 0.0;         // percent of the reference clock, 0..100
-    std::optional<double> clockMhz;   // effective clock; none when not measured this tick
-    std::optional<double> celsius;    // highest processor temperature; none without sensors
-    unsigned events = 0;              // RunEvent bits since the previous tick
+    double seconds = 0.0;            // since the run started
+    double performance = 0.0;        // percent of the reference clock, 0..100
+    std::optional<double> clockMhz;  // effective clock; none when not measured this tick
+    std::optional<double> celsius;   // highest processor temperature; none without sensors
+    unsigned events = 0;             // RunEvent bits since the previous tick
 };
 
 // One figure over the ticks of a point: its sum (for the mean), lowest and highest value, and how

@@ -6,11 +6,10 @@
 namespace stovix {
 namespace {
 
-constexpr std::array<const char*, 7> kDays = {"Sunday", "Monday", "Tuesday", "Wednesday",
+constexpr std::array<const char*, 7> kDays = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                               "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonths = {"January", "February", "March", "April",
-                                                 "May", "June", "July", "August",
-                                                 "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonths = {"January", "February", "March",     "April",   "May",      "June",
+                                                 "July",    "August",   "September", "October", "November", "December"};
 
 void AppendNumber(std::string& out, int value, int width)
 {
@@ -38,9 +37,7 @@ std::string FormatEnglishTime(const char* format, const std::tm& time)
         case 'A': out += kDays.at(static_cast<std::size_t>(time.tm_wday % 7)); break;
         case 'B': out += kMonths.at(static_cast<std::size_t>(time.tm_mon % 12)); break;
         case '%': out += '%'; break;
-        default:
-            out += '%';
-            out += *p;
+        default: out += '%'; out += *p;
         }
     }
     return out;

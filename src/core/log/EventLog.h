@@ -60,8 +60,8 @@ private:
 };
 
 // The usual forms, all on EventLog::Instance().
-int LogComment(int stringId);      // a comment with number and text of string `stringId`
-int LogError(int stringId);        // an error with number and text of string `stringId`
-int LogText(std::string text);     // a free text, number -1
+int LogComment(int stringId);   // a comment with number and text of string `stringId`
+int LogError(int stringId);     // an error with number and text of string `stringId`
+int LogText(std::string text);  // a free text, number -1
 
 }  // namespace stovix

@@ -6,9 +6,7 @@
 
 namespace stovix {
 
-TraceError::TraceError(int number, int stringId) : TraceEvent(number), m_text(LoadString(stringId))
-{
-}
+TraceError::TraceError(int number, int stringId) : TraceEvent(number), m_text(LoadString(stringId)) {}
 
 TraceError::TraceError(std::string text) : TraceEvent(NO_NUMBER), m_text(std::move(text)) {}
 

@@ -20,12 +20,7 @@ std::string Format(const char* format, Args... args)
 
 }  // namespace
 
-TraceEvent::TraceEvent(int number)
-    : m_number(number),
-      m_threadId(CurrentThreadId()),
-      m_sequence(kUnnumbered)
-{
-}
+TraceEvent::TraceEvent(int number) : m_number(number), m_threadId(CurrentThreadId()), m_sequence(kUnnumbered) {}
 
 void TraceEvent::TakeNextSequence()
 {

@@ -13,7 +13,6 @@ class CCertData;
 // in its order; when the certificate has expired, `expiredNotice` as a line of its own; two blank
 // lines, a rule, and who generated the report and when (`printedAt`, local time). The comments are
 // not printed.
-Report CertificateReport(const CCertData& certificate, std::int64_t printedAt,
-                         const std::string& expiredNotice = {});
+Report CertificateReport(const CCertData& certificate, std::int64_t printedAt, const std::string& expiredNotice = {});
 
 }  // namespace stovix

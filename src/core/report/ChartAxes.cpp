@@ -12,10 +12,11 @@ constexpr double kDay = 86'400.0;
 
 // Steps a time axis may take, shortest first.
 constexpr double kTimeSteps[] = {
-    1,         2,         5,         10,        15,        30,        kMinute,       2 * kMinute,
-    5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute, kHour, 2 * kHour, 3 * kHour, 6 * kHour,
-    12 * kHour, kDay,     2 * kDay,  5 * kDay,  7 * kDay,  14 * kDay, 30 * kDay,     60 * kDay,
-    90 * kDay, 180 * kDay, 365 * kDay,
+    1,         2,           5,           10,           15,           30,
+    kMinute,   2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+    kHour,     2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+    2 * kDay,  5 * kDay,    7 * kDay,    14 * kDay,    30 * kDay,    60 * kDay,
+    90 * kDay, 180 * kDay,  365 * kDay,
 };
 
 std::string TwoDigits(long long value)
@@ -81,12 +82,9 @@ std::string TimeAxis::Label(double seconds) const
 {
     const long long whole = std::llround(seconds < 0.0 ? 0.0 : seconds);
     switch (style) {
-    case Style::MinutesSeconds:
-        return std::to_string(whole / 60) + ":" + TwoDigits(whole % 60);
-    case Style::HoursMinutes:
-        return std::to_string(whole / 3600) + ":" + TwoDigits(whole / 60 % 60);
-    case Style::Days:
-        return FormatFixed(static_cast<double>(whole) / kDay, whole % 86'400 == 0 ? 0 : 1);
+    case Style::MinutesSeconds: return std::to_string(whole / 60) + ":" + TwoDigits(whole % 60);
+    case Style::HoursMinutes: return std::to_string(whole / 3600) + ":" + TwoDigits(whole / 60 % 60);
+    case Style::Days: return FormatFixed(static_cast<double>(whole) / kDay, whole % 86'400 == 0 ? 0 : 1);
     }
     return {};
 }
@@ -94,12 +92,9 @@ std::string TimeAxis::Label(double seconds) const
 const char* TimeAxis::Unit() const
 {
     switch (style) {
-    case Style::MinutesSeconds:
-        return "min:s";
-    case Style::HoursMinutes:
-        return "h:min";
-    case Style::Days:
-        return "days";
+    case Style::MinutesSeconds: return "min:s";
+    case Style::HoursMinutes: return "h:min";
+    case Style::Days: return "days";
     }
     return "";
 }

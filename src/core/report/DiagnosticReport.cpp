@@ -29,8 +29,7 @@ std::string FormatPrintDate(const OleDateTime& when)
     return when.Format("%B %d, %Y at %I:%M:%S %p ");
 }
 
-DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const RunState& state,
-                                           const ProcessorInfo& cpu)
+DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const RunState& state, const ProcessorInfo& cpu)
 {
     DiagnosticReport report;
     report.outcome = RunOutcome::Of(settings, state);

@@ -42,11 +42,11 @@ struct DiagnosticReport {
         "The time-stamp counter is invariant: CPU Performance stays near 100 % while the processor "
         "throttles. The effective clock shows throttling.";
     bool invariantTsc = false;
-    std::string clockAtStart;        // effective clock, "%.0f MHz"
+    std::string clockAtStart;  // effective clock, "%.0f MHz"
     std::string clockMinimum;
     std::string clockAtEnd;
-    std::string clockSource;         // "cycle counter", "cpufreq", "dependent-chain timing"
-    double clockStartMhz = 0.0;      // the same figures as numbers, when HasClock()
+    std::string clockSource;     // "cycle counter", "cpufreq", "dependent-chain timing"
+    double clockStartMhz = 0.0;  // the same figures as numbers, when HasClock()
     double clockMinimumMhz = 0.0;
     double clockEndMhz = 0.0;
     std::string highestTemperature;  // "%.1f °C"

@@ -37,18 +37,14 @@ std::string Report::ToText(std::size_t width) const
         if (line.kind == ReportLine::Kind::Picture)
             continue;
         switch (line.kind) {
-        case ReportLine::Kind::Text:
-            out += line.text == " " ? std::string() : line.text;
-            break;
+        case ReportLine::Kind::Text: out += line.text == " " ? std::string() : line.text; break;
         case ReportLine::Kind::Field: {
             const std::size_t used = line.text.size() + line.value.size();
             const std::size_t dots = used + 2 < width ? width - used - 2 : 1;
             out += line.text + " " + std::string(dots, '.') + " " + line.value;
             break;
         }
-        case ReportLine::Kind::Rule:
-            out += std::string(width, '-');
-            break;
+        case ReportLine::Kind::Rule: out += std::string(width, '-'); break;
         case ReportLine::Kind::Picture:  // skipped above
             break;
         }

@@ -15,7 +15,7 @@ struct ReportLine {
 };
 
 struct Report {
-    std::string title;                          // centred over a red rule; empty for none
+    std::string title;  // centred over a red rule; empty for none
     std::string titleFace = "Times New Roman";
     int titleTenthsOfPoint = 160;
     int linesAfterTitle = 3;

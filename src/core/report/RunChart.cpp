@@ -76,7 +76,8 @@ public:
             if (point.celsius.Has())
                 m_highestCelsius = std::max(m_highestCelsius, point.celsius.high);
         }
-        m_plotRight = RunChart::kWidth - 8.0 - (m_hasClock ? kScaleWidth : 0.0) - (m_hasTemperature ? kScaleWidth : 0.0);
+        m_plotRight =
+            RunChart::kWidth - 8.0 - (m_hasClock ? kScaleWidth : 0.0) - (m_hasTemperature ? kScaleWidth : 0.0);
         m_clockAxis = RoundValueAxis(m_highestClock, kValueSteps);
         m_celsiusAxis = RoundValueAxis(std::max(100.0, m_highestCelsius), kValueSteps);
     }
@@ -84,16 +85,18 @@ public:
     std::string Svg()
     {
         const std::string size = std::to_string(RunChart::kWidth) + "\" height=\"" + std::to_string(RunChart::kHeight);
-        m_out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
-                size + "\" viewBox=\"0 0 " + std::to_string(RunChart::kWidth) + " " +
-                std::to_string(RunChart::kHeight) + "\">\n<title>Diagnostic run</title>\n";
+        m_out =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" baseProfile=\"tiny\" width=\"" +
+            size + "\" viewBox=\"0 0 " + std::to_string(RunChart::kWidth) + " " + std::to_string(RunChart::kHeight) +
+            "\">\n<title>Diagnostic run</title>\n";
         m_out += "<rect x=\"0\" y=\"0\" width=\"" + size + "\" fill=\"#ffffff\"/>\n";
         Grid();
         Legend();
         if (m_series.Points().empty()) {
             m_out += "<text x=\"" + Num((kPlotLeft + m_plotRight) / 2) + "\" y=\"" + Num((kPlotTop + kPlotBottom) / 2) +
-                     "\" text-anchor=\"middle\" fill=\"#606060\" " + kFont + ">No samples: the run ended before its first tick</text>\n";
+                     "\" text-anchor=\"middle\" fill=\"#606060\" " + kFont +
+                     ">No samples: the run ended before its first tick</text>\n";
         }
         if (m_hasTemperature)
             Draw(kTemperature, Scale{m_celsiusAxis.top});
@@ -106,7 +109,10 @@ public:
     }
 
 private:
-    double X(double seconds) const { return kPlotLeft + std::clamp(seconds / m_span, 0.0, 1.0) * (m_plotRight - kPlotLeft); }
+    double X(double seconds) const
+    {
+        return kPlotLeft + std::clamp(seconds / m_span, 0.0, 1.0) * (m_plotRight - kPlotLeft);
+    }
 
     void Text(double x, double y, const char* anchor, const char* colour, const std::string& text)
     {
@@ -202,8 +208,8 @@ private:
                 for (auto it = run.rbegin(); it != run.rend(); ++it)
                     polygon += Num(X((*it)->MidSeconds())) + "," + Num(scale.Y(((*it)->*series.range).low)) + " ";
                 polygon.pop_back();
-                m_out += std::string("<polygon fill=\"") + series.colour + "\" fill-opacity=\"0.25\" stroke=\"none\" points=\"" +
-                         polygon + "\"/>\n";
+                m_out += std::string("<polygon fill=\"") + series.colour +
+                         "\" fill-opacity=\"0.25\" stroke=\"none\" points=\"" + polygon + "\"/>\n";
             }
         }
         std::string path;
@@ -237,8 +243,8 @@ private:
                      std::string("class=\"event ") + event.name + "\" stroke=\"" + event.colour +
                          "\" stroke-width=\"1\" stroke-dasharray=\"4,3\"");
                 const double y = kPlotTop - kFramePad + 1 + 7 * row++;
-                m_out += "<polygon fill=\"" + std::string(event.colour) + "\" points=\"" + Num(x - 3.5) + "," + Num(y) + " " +
-                         Num(x + 3.5) + "," + Num(y) + " " + Num(x) + "," + Num(y + 6) + "\"/>\n";
+                m_out += "<polygon fill=\"" + std::string(event.colour) + "\" points=\"" + Num(x - 3.5) + "," + Num(y) +
+                         " " + Num(x + 3.5) + "," + Num(y) + " " + Num(x) + "," + Num(y + 6) + "\"/>\n";
             }
         };
         for (const SeriesPoint& point : m_series.Points())

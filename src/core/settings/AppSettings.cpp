@@ -42,9 +42,12 @@ constexpr StringField kSavedStrings[] = {
     {"SMTP", &AppSettings::SMTP},
 };
 constexpr NumberField kLoadedNumbers[] = {
-    {"PriorityClass", &AppSettings::PriorityClass}, {"ThreadPriority", &AppSettings::ThreadPriority},
-    {"Precision", &AppSettings::Precision},         {"Port", &AppSettings::Port},
-    {"TimeOut", &AppSettings::TimeOut},             {"TimeSet", &AppSettings::TimeSet},
+    {"PriorityClass", &AppSettings::PriorityClass},
+    {"ThreadPriority", &AppSettings::ThreadPriority},
+    {"Precision", &AppSettings::Precision},
+    {"Port", &AppSettings::Port},
+    {"TimeOut", &AppSettings::TimeOut},
+    {"TimeSet", &AppSettings::TimeSet},
     {"TimeManualHrs", &AppSettings::TimeManualHrs},
 };
 constexpr NumberField kSavedNumbers[] = {
@@ -58,16 +61,11 @@ constexpr NumberField kSavedNumbers[] = {
 };
 // Loaded and saved in the same order.
 constexpr BoolField kBooleans[] = {
-    {"IntBench", &AppSettings::IntBench},
-    {"FPBench", &AppSettings::FPBench},
-    {"MMXBench", &AppSettings::MMXBench},
-    {"SSEBench", &AppSettings::SSEBench},
-    {"3DNowBench", &AppSettings::ThreeDNowBench},
-    {"MemBench", &AppSettings::MemBench},
-    {"VisualEffects", &AppSettings::VisualEffects},
-    {"Logging", &AppSettings::Logging},
-    {"SmartMode", &AppSettings::SmartMode},
-    {"BurnInMode", &AppSettings::BurnInMode},
+    {"IntBench", &AppSettings::IntBench},           {"FPBench", &AppSettings::FPBench},
+    {"MMXBench", &AppSettings::MMXBench},           {"SSEBench", &AppSettings::SSEBench},
+    {"3DNowBench", &AppSettings::ThreeDNowBench},   {"MemBench", &AppSettings::MemBench},
+    {"VisualEffects", &AppSettings::VisualEffects}, {"Logging", &AppSettings::Logging},
+    {"SmartMode", &AppSettings::SmartMode},         {"BurnInMode", &AppSettings::BurnInMode},
 };
 
 constexpr std::int32_t kPresetPriorityClass = 128;  // high

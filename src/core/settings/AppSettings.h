@@ -21,9 +21,9 @@ struct ModuleSettings {
     static constexpr int kValueCount = 6;
     static constexpr int kProcessorBoxes = 4;
 
-    std::int32_t Enabled = 0;                              // value 0
+    std::int32_t Enabled = 0;                                // value 0
     std::array<std::int32_t, kProcessorBoxes> Processors{};  // values 1..4, processors 1..4 ticked
-    std::int32_t Priority = 0;                             // value 5, the worker's thread priority
+    std::int32_t Priority = 0;                               // value 5, the worker's thread priority
 
     // Value k (0..5) as numbered in the registry.
     std::int32_t& Value(int k);
@@ -55,11 +55,11 @@ struct AppSettings {
     std::int32_t ThreadPriority = 0;  // stored and reloaded only
     std::int32_t Precision = 0;       // benchmark precision 1..3
     std::int32_t Port = 0;
-    std::int32_t TimeOut = 0;         // seconds
+    std::int32_t TimeOut = 0;  // seconds
     std::int32_t VersionCode = 0;
-    std::int32_t TimeSet = 0;         // 1 = 3 hours, 2 = 6 hours, 3 = 12 hours, 4 = manual
+    std::int32_t TimeSet = 0;  // 1 = 3 hours, 2 = 6 hours, 3 = 12 hours, 4 = manual
     std::int32_t TimeManualHrs = 0;
-    double TestingTime = 0.0;         // length of a run in days; not stored
+    double TestingTime = 0.0;  // length of a run in days; not stored
     std::array<ModuleSettings, kModuleSlotCount> Modules{};
     bool IntBench = false;
     bool FPBench = false;

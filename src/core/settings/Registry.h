@@ -44,9 +44,9 @@ public:
     // file; false when that failed (the writes stay pending in the store).
     bool Close();
 
-    RegResult Status = RegResult::Ok;                 // result of the last open or query
+    RegResult Status = RegResult::Ok;  // result of the last open or query
     std::string RootKey = std::string(kHkeyCurrentUser);
-    bool LazyWrite = true;                            // false: flush after every write
+    bool LazyWrite = true;  // false: flush after every write
     std::string SubKey;
 
 private:

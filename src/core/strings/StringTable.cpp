@@ -26,10 +26,15 @@ constexpr std::array kStrings{
     StringEntry{ids::kFullyAssociative, "Fully Associative"},
     StringEntry{ids::kRegistryWriteFailed, "Error: Failed to write in registery"},
     StringEntry{ids::kRegistryWriteException, "Exception Error: Failed to write in registery"},
-    StringEntry{ids::kCertificateNotValidHere, "The certification file is not valid on this computer.\nIf you have changed any settings,\nyou have to validate it again.\n"},
-    StringEntry{ids::kRealtimeCaution, "Caution: Your system might become unstable in Realtime priority class\nDo you want to continue?"},
+    StringEntry{ids::kCertificateNotValidHere,
+                "The certification file is not valid on this computer.\nIf you have changed any settings,\nyou have to "
+                "validate it again.\n"},
+    StringEntry{ids::kRealtimeCaution,
+                "Caution: Your system might become unstable in Realtime priority class\nDo you want to continue?"},
     StringEntry{ids::kPreparingDiagnostic, "Preparing system for diagnostic..."},
-    StringEntry{ids::kCannotIssueCertificate, "Stovix cannot issue a certificate for this computer\nIt has to be runned without any error(s) for at least 6 hours\nwith \"Smart mode\" enabled"},
+    StringEntry{ids::kCannotIssueCertificate,
+                "Stovix cannot issue a certificate for this computer\nIt has to be runned without any error(s) for at "
+                "least 6 hours\nwith \"Smart mode\" enabled"},
     StringEntry{ids::kComplexMatrixFailed, "Error: Complex Matrix test failed"},
     StringEntry{ids::kQuickSortFailed, "Error: QSort test failed"},
     StringEntry{ids::kCalculatingPiFailed, "Error: Calculating Pi test failed"},
@@ -112,19 +117,23 @@ constexpr std::array kStrings{
     StringEntry{ids::kThreeDNowEnded, "Module: 3DNow! has ended"},
     StringEntry{ids::kSendingToPrinter, "Sending data to printer..."},
     StringEntry{ids::kPrintingDone, "Printing is done."},
-    StringEntry{ids::kCriticalException, "Exception Error: A critical error has occured, your system has generated illegal instructions"},
+    StringEntry{ids::kCriticalException,
+                "Exception Error: A critical error has occured, your system has generated illegal instructions"},
     StringEntry{ids::kEnterInteger, "Please enter an integer."},
 };
 
-constexpr bool IsStrictlySorted() {
+constexpr bool IsStrictlySorted()
+{
     for (std::size_t i = 1; i < kStrings.size(); ++i) {
-        if (kStrings[i - 1].id >= kStrings[i].id) return false;
+        if (kStrings[i - 1].id >= kStrings[i].id)
+            return false;
     }
     return true;
 }
 static_assert(IsStrictlySorted(), "string table rows must be sorted by id, without duplicates");
 
-const StringEntry* Find(int id) {
+const StringEntry* Find(int id)
+{
     const auto it = std::lower_bound(kStrings.begin(), kStrings.end(), id,
                                      [](const StringEntry& e, int key) { return e.id < key; });
     return (it != kStrings.end() && it->id == id) ? &*it : nullptr;
@@ -132,13 +141,20 @@ const StringEntry* Find(int id) {
 
 }  // namespace
 
-std::string LoadString(int id) {
+std::string LoadString(int id)
+{
     const StringEntry* entry = Find(id);
     return entry != nullptr ? std::string(entry->text) : std::string();
 }
 
-bool HasString(int id) { return Find(id) != nullptr; }
+bool HasString(int id)
+{
+    return Find(id) != nullptr;
+}
 
-std::span<const StringEntry> AllStrings() { return kStrings; }
+std::span<const StringEntry> AllStrings()
+{
+    return kStrings;
+}
 
 }  // namespace stovix

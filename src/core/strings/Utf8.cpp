@@ -11,8 +11,8 @@ std::size_t Utf8SequenceLength(std::string_view text)
     if (lead < 0x80)
         return 1;
     std::size_t length = 0;
-    std::uint8_t low = 0x80;  // the allowed range of the second byte, which rules out overlong
-    std::uint8_t high = 0xBF; // forms, surrogates and code points above U+10FFFF
+    std::uint8_t low = 0x80;   // the allowed range of the second byte, which rules out overlong
+    std::uint8_t high = 0xBF;  // forms, surrogates and code points above U+10FFFF
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {

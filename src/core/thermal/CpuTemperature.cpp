@@ -13,17 +13,16 @@ constexpr std::int64_t kHighestMilliCelsius = 150'000;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }
 
 // hwmon labels of the package and its cores (prefixes, any case).
-constexpr std::array<std::string_view, 6> kProcessorLabels = {
-    "Package", "Physical id", "Core", "Tctl", "Tdie", "Tccd"};
+constexpr std::array<std::string_view, 6> kProcessorLabels = {"Package", "Physical id", "Core", "Tctl", "Tdie", "Tccd"};
 // Chips that measure the processor only; their unlabelled inputs count too.
-constexpr std::array<std::string_view, 5> kProcessorChips = {"coretemp", "k8temp", "k10temp", "zenpower", "via_cputemp"};
+constexpr std::array<std::string_view, 5> kProcessorChips = {"coretemp", "k8temp", "k10temp", "zenpower",
+                                                             "via_cputemp"};
 
 std::string SensorName(const sysfs::ThermalReading& reading)
 {

@@ -3,14 +3,12 @@
 #include "core/certificate/MachineIdentity.h"
 #include "core/cpu/ProcessorInfo.h"
 #include "core/diagnostic/RunState.h"
-#include "core/settings/CertificateKeySetting.h"
-#include "core/settings/MachineSettings.h"
-#include "platform/CRand.h"
-#include <ctime>
 #include "core/log/Banner.h"
 #include "core/log/EventLog.h"
 #include "core/log/LogFile.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/CertificateKeySetting.h"
+#include "core/settings/MachineSettings.h"
 #include "core/strings/StringTable.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/QuitSignals.h"
@@ -20,9 +18,11 @@
 #include "gui/kit/MessageBox.h"
 #include "gui/log/LogDlg.h"
 #include "gui/settings/SettingsErrorBox.h"
+#include "platform/CRand.h"
 #include "platform/Paths.h"
 #include "platform/Priority.h"
 #include "platform/RegistryStore.h"
+#include <ctime>
 
 #include <QApplication>
 #include <exception>
@@ -43,8 +43,8 @@ bool CStovixApp::InitInstance()
 
         TrimLogFileAtStartup(paths::LogFilePath());
 
-        m_logDlg = std::make_unique<CLogDlg>(EventLog::Instance(),
-                                             QString::fromStdString(paths::LogFilePath().string()));
+        m_logDlg =
+            std::make_unique<CLogDlg>(EventLog::Instance(), QString::fromStdString(paths::LogFilePath().string()));
         m_logDlg->show();
 
         StartupWork();
@@ -69,8 +69,7 @@ bool CStovixApp::InitInstance()
     } catch (...) {
         if (m_splash)
             m_splash->End();  // it would hide the box
-        ShowMessageBox({nullptr, QString::fromStdString(LoadString(ids::kCriticalException)),
-                        QMessageBox::Critical});
+        ShowMessageBox({nullptr, QString::fromStdString(LoadString(ids::kCriticalException)), QMessageBox::Critical});
         LogError(ids::kCriticalException);
     }
     // The main window may have closed before it ended the splash.

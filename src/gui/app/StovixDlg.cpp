@@ -30,8 +30,8 @@
 namespace stovix {
 
 CStovixDlg::CStovixDlg(const AppContext& context, CLogDlg* logDlg, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_context(context),
       m_logDlg(logDlg),
       m_tabs(new CMyTabCtrl(this))

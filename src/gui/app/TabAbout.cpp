@@ -14,7 +14,6 @@
 namespace stovix {
 namespace {
 
-
 constexpr int kDots = 108;
 
 QIcon Icon(const char* file)
@@ -59,8 +58,7 @@ CTabAbout::CTabAbout(QWidget* parent) : QWidget(parent)
 
     // The link buttons stand out slightly lighter than the page.
     const QColor background = LighterBy30(palette().color(QPalette::Button));
-    const auto link = [&](int id, const QString& caption, const QString& url, const char* in, const char* out,
-                          int y) {
+    const auto link = [&](int id, const QString& caption, const QString& url, const char* in, const char* out, int y) {
         auto* button = new CButtonST(caption, this);
         SetControlId(button, id);
         button->SetBtnCursor(Qt::PointingHandCursor);
@@ -75,8 +73,9 @@ CTabAbout::CTabAbout(QWidget* parent) : QWidget(parent)
     };
     auto* contact = new QLabel(QStringLiteral("Contact us at  .............................................."), this);
     units.Place(contact, 10, 42, 138, 8);
-    m_mail = link(1003, QString::fromLatin1(kSupportAddress), QStringLiteral("mailto:") + QLatin1String(kSupportAddress),
-                  ":/stovix/mail-in.png", ":/stovix/mail-out.png", 39);
+    m_mail =
+        link(1003, QString::fromLatin1(kSupportAddress), QStringLiteral("mailto:") + QLatin1String(kSupportAddress),
+             ":/stovix/mail-in.png", ":/stovix/mail-out.png", 39);
     auto* visit = new QLabel(QStringLiteral("Visit us at  ...................................................."), this);
     units.Place(visit, 10, 59, 138, 8);
     m_web = link(1004, QString::fromLatin1(kWebSite), QString::fromLatin1(kWebSite), ":/stovix/web-in.png",

@@ -5,10 +5,10 @@
 #include "core/diagnostic/RunState.h"
 #include "core/report/BenchmarkTexts.h"
 #include "core/settings/AppSettings.h"
-#include "gui/print/ReportPrint.h"
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -31,8 +31,8 @@ struct GroupLayout {
 };
 
 constexpr GroupLayout kGroups[] = {
-    {BenchSet::Integer, 3, 2},   {BenchSet::FloatingPoint, 3, 62}, {BenchSet::Mmx, 3, 122},
-    {BenchSet::Sse, 153, 2},     {BenchSet::ThreeDNow, 153, 62},   {BenchSet::Memory, 153, 122},
+    {BenchSet::Integer, 3, 2}, {BenchSet::FloatingPoint, 3, 62}, {BenchSet::Mmx, 3, 122},
+    {BenchSet::Sse, 153, 2},   {BenchSet::ThreeDNow, 153, 62},   {BenchSet::Memory, 153, 122},
 };
 
 constexpr int kGroupWidth = 147;
@@ -179,13 +179,14 @@ void CTabBenchmark::OnBenchmark()
 void CTabBenchmark::ShowInField(std::size_t index, const QString& text)
 {
     // From the benchmark thread; dropped if the page is gone by the time it would arrive.
-    QMetaObject::invokeMethod(this, [this, index, text] { m_fields[index]->setText(text); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, index, text] { m_fields[index]->setText(text); }, Qt::QueuedConnection);
 }
 
 void CTabBenchmark::ShowTip(std::size_t index, const QString& tip)
 {
-    QMetaObject::invokeMethod(this, [this, index, tip] { m_fields[index]->setToolTip(tip); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, index, tip] { m_fields[index]->setToolTip(tip); }, Qt::QueuedConnection);
 }
 
 void CTabBenchmark::OnRunFinished()

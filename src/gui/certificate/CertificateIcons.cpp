@@ -82,15 +82,9 @@ QPixmap CertificateIcon(int resourceId, int size)
     p.scale(size / 32.0, size / 32.0);
     DrawSheet(p);
     switch (resourceId) {
-    case 201:
-        DrawSeal(p, 22, 19);
-        break;
-    case 187:
-        DrawCheck(p);
-        break;
-    case 202:
-        DrawPen(p);
-        break;
+    case 201: DrawSeal(p, 22, 19); break;
+    case 187: DrawCheck(p); break;
+    case 202: DrawPen(p); break;
     }
     return pixmap;
 }

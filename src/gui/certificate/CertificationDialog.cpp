@@ -129,11 +129,11 @@ bool CCertificationDialog::OpenAndCheck()
         return false;
     }
     case CertificateVerdict::OtherMachine:
-        ShowMessageBox({this, QString::fromStdString(LoadString(ids::kCertificateNotValidHere)), QMessageBox::Critical});
+        ShowMessageBox(
+            {this, QString::fromStdString(LoadString(ids::kCertificateNotValidHere)), QMessageBox::Critical});
         return false;
     case CertificateVerdict::Valid:
-    case CertificateVerdict::Expired:
-        break;
+    case CertificateVerdict::Expired: break;
     }
 
     m_context.log.Comment(ids::kCertificateValid);

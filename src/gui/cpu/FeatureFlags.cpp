@@ -33,8 +33,7 @@ std::array<QIcon, 2> ListImages()
 {
     InitAssets();
     const QPixmap strip(QStringLiteral(":/stovix/feature-flags.png"));
-    return {QIcon(strip.copy(0, 0, kImageSize, kImageSize)),
-            QIcon(strip.copy(kImageSize, 0, kImageSize, kImageSize))};
+    return {QIcon(strip.copy(0, 0, kImageSize, kImageSize)), QIcon(strip.copy(kImageSize, 0, kImageSize, kImageSize))};
 }
 
 void AddRow(QTreeWidget* list, const std::array<QIcon, 2>& images, const QString& label, bool set)

@@ -1,8 +1,8 @@
 #include "gui/diagnostic/DiagnosticResultDlg.h"
 
-#include "core/settings/Version.h"
 #include "core/log/EventLog.h"
 #include "core/report/RunChart.h"
+#include "core/settings/Version.h"
 #include "core/strings/StringIds.h"
 #include "gui/app/ProgramIcon.h"
 #include "gui/diagnostic/ModuleRows.h"
@@ -25,7 +25,7 @@ namespace stovix {
 namespace {
 
 constexpr const char* kSummaryCaptions[6] = {
-    "CPU  ..........................", "Speed  .......................", "Memory  .....................",
+    "CPU  ..........................", "Speed  .......................",  "Memory  .....................",
     "Started at ...................",  "Ran for .......................", "CPU Performance  .....",
 };
 
@@ -111,8 +111,8 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
     if (!thermalRows.empty()) {
         const bool temperature = !m_results.highestTemperature.empty();
         auto* clockGroup = new QGroupBox(!m_results.HasClock() ? QStringLiteral("Temperature")
-                                         : temperature        ? QStringLiteral("Effective clock and temperature")
-                                                              : QStringLiteral("Effective clock"),
+                                         : temperature         ? QStringLiteral("Effective clock and temperature")
+                                                               : QStringLiteral("Effective clock"),
                                          this);
         units.Place(clockGroup, 4, 208, 200, extra - 2);
         int y = 220;

@@ -111,8 +111,9 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
     m_graph->m_maxValue = 100;
     m_graph->SetLinePen(1, QColor(0, 255, 0));
     m_graph->SetLinePen(1, QColor(255, 176, 0), kClockLine);
-    m_graph->setToolTip(QStringLiteral("Green: CPU Performance (time-stamp counter)\n"
-                                       "Amber: effective clock, in percent of its value at the start of the run"));
+    m_graph->setToolTip(
+        QStringLiteral("Green: CPU Performance (time-stamp counter)\n"
+                       "Amber: effective clock, in percent of its value at the start of the run"));
     m_graph->SetPeriod(0);
     m_graph->show();
 
@@ -151,7 +152,8 @@ void CTabDiagnostic::EndForClose()
     Controller().Shutdown();
     if (!Controller().ThreadsEnded()) {
         QEventLoop loop;
-        Controller().WhenThreadsEnded([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        Controller().WhenThreadsEnded(
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
         loop.exec();
     }
     Controller().JoinThreads();
@@ -229,8 +231,8 @@ void CTabDiagnostic::ShowMessage(const std::string& text)
 void CTabDiagnostic::ShowResults()
 {
     // Kept as shown, so the Results button shows the same until the next run.
-    m_lastResults = std::make_unique<DiagnosticReport>(
-        DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu));
+    m_lastResults =
+        std::make_unique<DiagnosticReport>(DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu));
     m_lastSamples = m_samples.Text(m_context.run.Series, m_context.run.StartTime);
     ShowResultsDialog();
 }

@@ -91,8 +91,7 @@ QSize CButtonST::sizeHint() const
     const QSize text = metrics.size(Qt::TextShowMnemonic, this->text());
     const QSize icon = CurrentIcon().isNull() ? QSize() : iconSize();
     const int gap = !icon.isEmpty() && !text.isEmpty() ? kIconTextGap : 0;
-    return {icon.width() + gap + text.width() + 2 * kMargin + 4,
-            std::max(icon.height(), text.height()) + 2 * kMargin};
+    return {icon.width() + gap + text.width() + 2 * kMargin + 4, std::max(icon.height(), text.height()) + 2 * kMargin};
 }
 
 void CButtonST::SetLinkOpener(LinkOpener opener)

@@ -14,8 +14,8 @@ struct FileDialogRequest {
     Mode mode = Mode::Open;
     QWidget* parent = nullptr;
     QString title;
-    QString filter;         // "Name (*.EXT)"
-    QString defaultSuffix;  // added to a chosen name that has no suffix
+    QString filter;                // "Name (*.EXT)"
+    QString defaultSuffix;         // added to a chosen name that has no suffix
     bool confirmOverwrite = true;  // save: ask before replacing an existing file
     QString proposed;              // save: the file the dialog offers first (a path, or a name)
 };

@@ -104,9 +104,7 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         DrawFlatBox(painter, option->rect, BorderColor(*option, true), FieldBrush(*option));
         return;
     }
-    case PE_FrameLineEdit:
-        DrawFlatBox(painter, option->rect, BorderColor(*option, true), Qt::NoBrush);
-        return;
+    case PE_FrameLineEdit: DrawFlatBox(painter, option->rect, BorderColor(*option, true), Qt::NoBrush); return;
     case PE_IndicatorCheckBox: {
         DrawFlatBox(painter, option->rect, BorderColor(*option, false), FieldBrush(*option));
         const QRect inner = option->rect.adjusted(3, 3, -3, -3);
@@ -140,8 +138,7 @@ void FlatStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* opti
         painter->restore();
         return;
     }
-    default:
-        break;
+    default: break;
     }
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }

@@ -25,8 +25,9 @@ QString NoLinkHandlerText(const QString& url, int error)
 
 QString LinkNotOpenedText(const QString& url, int status)
 {
-    return QStringLiteral("Could not open \"%1\": no program to open it is set up on this computer (xdg-open ended "
-                          "with status %2). Open the link by hand.")
+    return QStringLiteral(
+               "Could not open \"%1\": no program to open it is set up on this computer (xdg-open ended "
+               "with status %2). Open the link by hand.")
         .arg(url)
         .arg(status);
 }

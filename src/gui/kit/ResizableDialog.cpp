@@ -105,7 +105,12 @@ void CResizableDialog::showEvent(QShowEvent* event)
     // A window maximised before it was shown was fitted without its frame: fit it again.
     if (m_zoomed)
         QMetaObject::invokeMethod(
-            this, [this] { if (m_zoomed) SetFrameRect(m_maximizedRect); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                if (m_zoomed)
+                    SetFrameRect(m_maximizedRect);
+            },
+            Qt::QueuedConnection);
 }
 
 void CResizableDialog::OnWindowSystemMaximize()
@@ -125,8 +130,8 @@ void CResizableDialog::SetFrameRect(const QRect& frame)
     // Before the window is shown the frame is not known and counts as none.
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
-    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(),
-                           outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                           outer.bottom() - inner.bottom());
     setGeometry(frame.marginsRemoved(margins));
 }
 
@@ -190,9 +195,9 @@ WindowPlacement CResizableDialog::Placement() const
     placement.top = rect.top();
     placement.right = rect.left() + rect.width();
     placement.bottom = rect.top() + rect.height();
-    placement.showCommand = m_zoomed                ? WindowPlacement::kShowMaximized
-                            : isMinimized()         ? WindowPlacement::kShowMinimized
-                                                    : WindowPlacement::kShowNormal;
+    placement.showCommand = m_zoomed        ? WindowPlacement::kShowMaximized
+                            : isMinimized() ? WindowPlacement::kShowMinimized
+                                            : WindowPlacement::kShowNormal;
     return placement;
 }
 

@@ -28,7 +28,7 @@ bool ReadInt(const char*& p, const char* end, int& value)
 std::optional<WindowPlacement> WindowPlacement::Parse(const std::string& text)
 {
     WindowPlacement placement;
-    int* const fields[] = {&placement.left,  &placement.top,         &placement.right,
+    int* const fields[] = {&placement.left,   &placement.top,         &placement.right,
                            &placement.bottom, &placement.showCommand, &placement.flags};
     const char* p = text.data();
     const char* const end = p + text.size();

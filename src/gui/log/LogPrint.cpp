@@ -19,9 +19,9 @@ void PresetLogPdfFile(QPrinter& printer)
 
 void PrepareLogPrintDialog(QPrintDialog& dialog, int selectedRows)
 {
-    QAbstractPrintDialog::PrintDialogOptions options =
-        QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
-        QAbstractPrintDialog::PrintCollateCopies;
+    QAbstractPrintDialog::PrintDialogOptions options = QAbstractPrintDialog::PrintToFile |
+                                                       QAbstractPrintDialog::PrintShowPageSize |
+                                                       QAbstractPrintDialog::PrintCollateCopies;
     if (selectedRows >= 2)
         options |= QAbstractPrintDialog::PrintSelection;
     dialog.setOptions(options);

@@ -59,8 +59,8 @@ public:
     void PrintRule();
     // A picture across the printable width, `heightPerWidth` times as high as wide, drawn by
     // `draw` into the rectangle it is given. Short of room under the current line (with two lines
-    // under it) it shrinks to as little as half its height, or else goes on a new page. The current line moves half a line
-    // below it.
+    // under it) it shrinks to as little as half its height, or else goes on a new page. The current line moves half a
+    // line below it.
     void PrintPicture(double heightPerWidth, const std::function<void(QPainter&, const QRectF&)>& draw);
 
     // The colour of the text drawn from now on (black at the start of a job).

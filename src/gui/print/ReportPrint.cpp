@@ -33,18 +33,12 @@ void PrintReport(CPrinter& printer, const Report& report)
                              QString::fromStdString(report.title), report.linesAfterTitle);
     for (const ReportLine& line : report.lines) {
         switch (line.kind) {
-        case ReportLine::Kind::Text:
-            printer.PrintLine(QString::fromStdString(line.text));
-            break;
+        case ReportLine::Kind::Text: printer.PrintLine(QString::fromStdString(line.text)); break;
         case ReportLine::Kind::Field:
             printer.PrintField(QString::fromStdString(line.text), QString::fromStdString(line.value));
             break;
-        case ReportLine::Kind::Rule:
-            printer.PrintRule();
-            break;
-        case ReportLine::Kind::Picture:
-            PrintSvg(printer, line.text);
-            break;
+        case ReportLine::Kind::Rule: printer.PrintRule(); break;
+        case ReportLine::Kind::Picture: PrintSvg(printer, line.text); break;
         }
     }
     printer.EndPrinting();

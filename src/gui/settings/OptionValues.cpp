@@ -53,9 +53,8 @@ int UsableProcessorBoxes(int availableProcessors)
 
 std::int32_t HoursFromText(std::string_view text)
 {
-    const bool digitsOnly = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-    });
+    const bool digitsOnly =
+        !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digitsOnly)
         return 0;
     std::int32_t hours = 0;

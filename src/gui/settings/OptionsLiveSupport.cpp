@@ -26,8 +26,7 @@ public:
 
 }  // namespace
 
-COptionsLiveSupport::COptionsLiveSupport(const OptionsContext& context, QWidget* parent)
-    : COptionsPage(context, parent)
+COptionsLiveSupport::COptionsLiveSupport(const OptionsContext& context, QWidget* parent) : COptionsPage(context, parent)
 {
     AddGroup(QStringLiteral("Connection settings"), 0, 0, 180, 70);
     AddText(QStringLiteral("SMTP address  .........."), 8, 14, 74, 12);

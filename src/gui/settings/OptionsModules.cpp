@@ -97,7 +97,7 @@ COptionsModules::COptionsModules(const OptionsContext& context, QWidget* parent)
             break;
         }
         [[fallthrough]];  // "Manual" of no hours is no testing time
-    default:  // 0 at the first start
+    default:              // 0 at the first start
         m_times[1]->setChecked(true);
         OnFixedTime(2, true);
         break;

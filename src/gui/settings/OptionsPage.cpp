@@ -90,8 +90,8 @@ QLineEdit* COptionsPage::AddEdit(int id, int x, int y, int width, int height)
     return edit;
 }
 
-QSlider* COptionsPage::AddSlider(int id, Qt::Orientation orientation, int minimum, int maximum, int x, int y,
-                                 int width, int height)
+QSlider* COptionsPage::AddSlider(int id, Qt::Orientation orientation, int minimum, int maximum, int x, int y, int width,
+                                 int height)
 {
     auto* slider = new QSlider(orientation, this);
     slider->setRange(minimum, maximum);

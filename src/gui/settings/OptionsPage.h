@@ -43,8 +43,8 @@ protected:
     QCheckBox* AddCheckBox(int id, const QString& text, int x, int y, int width, int height);
     QRadioButton* AddRadio(int id, const QString& text, int x, int y, int width, int height);
     QLineEdit* AddEdit(int id, int x, int y, int width, int height);
-    QSlider* AddSlider(int id, Qt::Orientation orientation, int minimum, int maximum, int x, int y,
-                       int width, int height);
+    QSlider* AddSlider(int id, Qt::Orientation orientation, int minimum, int maximum, int x, int y, int width,
+                       int height);
     void Place(QWidget* control, int id, int x, int y, int width, int height) const;
 
     // Runs `handler` when the user lets go of `slider`: at the end of a drag, or after a key,

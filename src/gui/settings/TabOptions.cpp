@@ -30,12 +30,12 @@ namespace stovix {
 namespace {
 
 constexpr const char* kImageFiles[CTabOptions::kImageCount] = {
-    ":/stovix/options-module.png",      // a module page
+    ":/stovix/options-module.png",  // a module page
     ":/stovix/options-module-selected.png",
-    ":/stovix/stovix-16.png",           // the general page: the program's own icon
+    ":/stovix/stovix-16.png",  // the general page: the program's own icon
     ":/stovix/options-benchmarks.png",
     ":/stovix/options-support.png",
-    ":/stovix/options-modules.png",     // the testing-mode page
+    ":/stovix/options-modules.png",  // the testing-mode page
 };
 
 QIcon ItemIcon(int image, int selectedImage)
@@ -86,8 +86,8 @@ CTabOptions::CTabOptions(QWidget* parent, const OptionsContext& context)
     auto* peripherals = new COptionsPeripherals(context, this);
     auto* benchmarks = new COptionsBenchmarks(context, this);
     auto* liveSupport = new COptionsLiveSupport(context, this);
-    m_pages = {svx, modules, pi, qsort, prime, chipset, complexMatrix, l1, l2,
-               memory, mmx, sse, threeDNow, peripherals, benchmarks, liveSupport};
+    m_pages = {svx, modules, pi,  qsort, prime,     chipset,     complexMatrix, l1,
+               l2,  memory,  mmx, sse,   threeDNow, peripherals, benchmarks,    liveSupport};
 
     const auto addItem = [](QTreeWidgetItem* parentItem, const char* text, int image, int selectedImage,
                             COptionsPage* page) {

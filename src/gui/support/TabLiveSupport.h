@@ -33,7 +33,6 @@ public:
     using SaveFileChooser = std::function<QString(QWidget* parent)>;
     void SetSaveFileChooser(SaveFileChooser chooser) { m_chooseFile = std::move(chooser); }
 
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

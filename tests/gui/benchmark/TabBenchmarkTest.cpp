@@ -1,6 +1,5 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/cpu/ProcessorInfo.h"
-#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
 #include "gui/app/ProcessContext.h"
@@ -8,9 +7,10 @@
 #include "gui/kit/DialogUnits.h"
 #include "gui/kit/Label.h"
 #include "gui/print/PageScan.h"
-#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ShippedFont.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -239,9 +239,8 @@ TEST_F(TabBenchmarkTest, TheFieldsStartAsNotAvailableInTheValueLook)
     for (const QGroupBox* box : page->findChildren<QGroupBox*>())
         titles << box->title();
     titles.sort();
-    EXPECT_EQ(titles, QStringList({"3DNow!/3DNow!+ benchmarks", "Floating-point benchmarks",
-                                   "Integer benchmarks", "MMX/MMX+ benchmarks", "Memory benchmarks",
-                                   "SSE/SSE2 benchmarks"}));
+    EXPECT_EQ(titles, QStringList({"3DNow!/3DNow!+ benchmarks", "Floating-point benchmarks", "Integer benchmarks",
+                                   "MMX/MMX+ benchmarks", "Memory benchmarks", "SSE/SSE2 benchmarks"}));
     EXPECT_EQ(Button(*page, CTabBenchmark::kBenchmarkId)->text(), "&Benchmark");
     EXPECT_EQ(Button(*page, CTabBenchmark::kPrintId)->text(), "&Print");
     EXPECT_TRUE(Button(*page, CTabBenchmark::kBenchmarkId)->isEnabled());
@@ -295,25 +294,20 @@ TEST_F(TabBenchmarkTest, SkippedSetsKeepTheirFields)
     for (const char* name : {"BenchFpAdd", "BenchFpSub", "BenchFpMul", "BenchFpDiv"})
         page->Field(*FindBenchKernel(name))->setText("777");
     SetSets(true, false, true, false, true, false);
-    TheProcessorInfo().hasMMX = false;   // MMX on in the settings, but not on this processor
+    TheProcessorInfo().hasMMX = false;    // MMX on in the settings, but not on this processor
     TheProcessorInfo().has3DNow = false;  // likewise 3DNow! (an edited registry)
     TheAppSettings().Precision = 3;
 
     RunToEnd(*page);
-    EXPECT_EQ(fake.KernelsRun(), (std::vector<std::string>{"BenchIntAdd", "BenchIntSub", "BenchIntMul",
-                                                           "BenchIntDiv"}));
+    EXPECT_EQ(fake.KernelsRun(),
+              (std::vector<std::string>{"BenchIntAdd", "BenchIntSub", "BenchIntMul", "BenchIntDiv"}));
     for (const BenchKernel& kernel : kBenchKernels) {
         SCOPED_TRACE(kernel.name);
         const QString text = page->Field(kernel)->text();
         switch (kernel.set) {
-        case BenchSet::Integer:
-            EXPECT_EQ(text, QString::number(FakeBench::FigureOf(kernel)));
-            break;
-        case BenchSet::FloatingPoint:
-            EXPECT_EQ(text, "777");
-            break;
-        default:
-            EXPECT_EQ(text, "N/A");
+        case BenchSet::Integer: EXPECT_EQ(text, QString::number(FakeBench::FigureOf(kernel))); break;
+        case BenchSet::FloatingPoint: EXPECT_EQ(text, "777"); break;
+        default: EXPECT_EQ(text, "N/A");
         }
     }
 
@@ -330,8 +324,8 @@ TEST_F(TabBenchmarkTest, WithEverySetOffOnlyThePrioritiesChange)
     auto page = Make();
     SetSets(false, false, false, false, false, false);
     RunToEnd(*page);
-    EXPECT_EQ(fake.Journal(), (std::vector<std::string>{"class 256", "log 6020", "thread 15", "log 6021",
-                                                        "log 6046", "thread 0", "log 6045", "class 32"}));
+    EXPECT_EQ(fake.Journal(), (std::vector<std::string>{"class 256", "log 6020", "thread 15", "log 6021", "log 6046",
+                                                        "thread 0", "log 6045", "class 32"}));
     for (const BenchKernel& kernel : kBenchKernels)
         EXPECT_EQ(page->Field(kernel)->text(), "N/A");
 }

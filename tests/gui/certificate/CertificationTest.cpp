@@ -14,8 +14,8 @@
 #include "gui/kit/Label.h"
 #include "gui/kit/MessageBox.h"
 #include "gui/print/PageScan.h"
-#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ShippedFont.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -115,7 +115,8 @@ protected:
 
     CCertData Certificate(const MachineIdentity& machine, std::int64_t issued) const
     {
-        CertSystemFacts facts = CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo());
+        CertSystemFacts facts =
+            CurrentCertSystemFacts(AppSettings::kProgramName, AppSettings::kVersionCode, TheProcessorInfo());
         facts.machine = machine;
         facts.processorName = "AMD Athlon(tm) XP 2000+";
         facts.ownerName = "Ada Lovelace";
@@ -191,8 +192,8 @@ TEST_F(CertificationTest, ACertificateOfThisComputerShowsEveryField)
     EXPECT_EQ(fileRequests[0].defaultSuffix, "SVX");
 
     const std::pair<int, std::string> fields[] = {
-        {1060, cert.programName},    {1064, cert.ownerName},     {1062, cert.certifierName},
-        {1063, cert.certifierEmail}, {1066, cert.issueDateText}, {1061, cert.processorName},
+        {1060, cert.programName},    {1064, cert.ownerName},       {1062, cert.certifierName},
+        {1063, cert.certifierEmail}, {1066, cert.issueDateText},   {1061, cert.processorName},
         {1068, cert.totalMemory},    {1067, cert.operatingSystem},
     };
     for (const auto& [id, value] : fields) {
@@ -244,10 +245,10 @@ TEST_F(CertificationTest, AValueWiderThanItsFieldEndsInAnEllipsisWithTheWholeTex
 TEST_F(CertificationTest, TheWindowHasItsCaptionsAndStartsWithNotAvailable)
 {
     CCertificationDialog dialog(Context());
-    const QStringList captions = {"Certified with ..................", "Registered to..................",
-                                  "Certified by.....................", "Certifiers's e-mail ............",
+    const QStringList captions = {"Certified with ..................",  "Registered to..................",
+                                  "Certified by.....................",  "Certifiers's e-mail ............",
                                   "Certified at......................", "CPU ..............................",
-                                  "Total Memory.................", "Opersating system.........."};
+                                  "Total Memory.................",      "Opersating system.........."};
     QStringList shown;
     for (const QLabel* label : dialog.findChildren<QLabel*>()) {
         if (label->objectName().isEmpty() && !label->text().isEmpty())
@@ -272,8 +273,9 @@ TEST_F(CertificationTest, ACertificateWithAnotherNetworkAddressIsRefusedWith122)
     EXPECT_FALSE(dialog.OpenAndCheck());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), LoadString(122));
-    EXPECT_EQ(boxes[0].text, "The certification file is not valid on this computer.\nIf you have changed any "
-                             "settings,\nyou have to validate it again.\n");
+    EXPECT_EQ(boxes[0].text,
+              "The certification file is not valid on this computer.\nIf you have changed any "
+              "settings,\nyou have to validate it again.\n");
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
     EXPECT_FALSE(Logged(6013));
     ExpectNoFieldShown(dialog, "another computer");
@@ -281,7 +283,8 @@ TEST_F(CertificationTest, ACertificateWithAnotherNetworkAddressIsRefusedWith122)
 
 TEST_F(CertificationTest, FilesThatCannotBeReadAreRefusedWithAMessageAndNoField)
 {
-    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key), CertFileStatus::Ok);
+    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key),
+              CertFileStatus::Ok);
     const std::string good = test::ReadFile(file);
     std::string flipped = good;
     flipped.back() ^= 0x01;
@@ -365,7 +368,8 @@ TEST_F(CertificationTest, PrintingGivesTheFieldsThenTheRuleAndTheFooter)
 {
     for (const std::int64_t age : {std::int64_t{3600}, std::int64_t{60 * 86400}}) {
         SCOPED_TRACE(age);
-        ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - age), key), CertFileStatus::Ok);
+        ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now - age), key),
+                  CertFileStatus::Ok);
         Choose(file);
         CCertificationDialog dialog(Context());
         ASSERT_TRUE(dialog.OpenAndCheck());
@@ -507,13 +511,16 @@ TEST_F(CertificationTest, TheTabShowsItsTextsAndButtons)
     QStringList texts;
     for (const QLabel* label : tab.findChildren<QLabel*>())
         texts << label->text();
-    EXPECT_TRUE(texts.contains("A \"Stovix\" certificate is a digital signature, which verifies stability of a "
-                               "system has been tested by Stovix and is stable under hard conditions."));
-    EXPECT_TRUE(texts.contains("Note: A Stovix certificate is only validate on the computer which it has been "
-                               "issued.  A certificate is only valid for a period of one month. After that period "
-                               "it will be invalid."));
-    EXPECT_TRUE(texts.contains("Note: You can only issue a certificate if the system has been fully tested by "
-                               "Stovix for at least 6 Hours, with Smart detect on."));
+    EXPECT_TRUE(
+        texts.contains("A \"Stovix\" certificate is a digital signature, which verifies stability of a "
+                       "system has been tested by Stovix and is stable under hard conditions."));
+    EXPECT_TRUE(
+        texts.contains("Note: A Stovix certificate is only validate on the computer which it has been "
+                       "issued.  A certificate is only valid for a period of one month. After that period "
+                       "it will be invalid."));
+    EXPECT_TRUE(
+        texts.contains("Note: You can only issue a certificate if the system has been fully tested by "
+                       "Stovix for at least 6 Hours, with Smart detect on."));
     QStringList groups;
     for (const QGroupBox* group : tab.findChildren<QGroupBox*>())
         groups << group->title();
@@ -573,8 +580,9 @@ TEST_F(CertificationTest, TheIssueButtonRefusesUntilASixHourRunInSmartModeWithou
         } else {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].icon, QMessageBox::Warning);
-            EXPECT_EQ(boxes[0].text, "Stovix cannot issue a certificate for this computer\nIt has to be runned "
-                                     "without any error(s) for at least 6 hours\nwith \"Smart mode\" enabled");
+            EXPECT_EQ(boxes[0].text,
+                      "Stovix cannot issue a certificate for this computer\nIt has to be runned "
+                      "without any error(s) for at least 6 hours\nwith \"Smart mode\" enabled");
             EXPECT_TRUE(listener.events.empty());
         }
     }
@@ -582,7 +590,8 @@ TEST_F(CertificationTest, TheIssueButtonRefusesUntilASixHourRunInSmartModeWithou
 
 TEST_F(CertificationTest, TheValidateButtonOpensTheCertificateWindow)
 {
-    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key), CertFileStatus::Ok);
+    ASSERT_EQ(WriteCertificate(file, Certificate(CurrentMachineIdentity(TheProcessorInfo()), now), key),
+              CertFileStatus::Ok);
     Choose(file);
     CTabCertification tab(Context());
     QString shownProgram;

@@ -122,12 +122,14 @@ TEST(FeatureFlags, CodeExecutionVerdicts)
     };
     const Case cases[] = {
         {"nothing", 0, {"NO", "NO", "NO", "NO", "NO"}},
-        {"Pentium III, SSE enabled", Bits({kSse, kSseEnabled, kPentiumCode, kPentiumIICode, kPentiumIIICode}),
+        {"Pentium III, SSE enabled",
+         Bits({kSse, kSseEnabled, kPentiumCode, kPentiumIICode, kPentiumIIICode}),
          {"YES", "YES", "YES", "NO", "NO"}},
         {"Pentium III class with SSE2",
          Bits({kSse, kSseEnabled, kSse2, kPentiumCode, kPentiumIICode, kPentiumIIICode}),
          {"YES", "YES", "YES", "YES", "NO"}},
-        {"SSE2 without Pentium III code", Bits({kSse2, kPentiumCode, kPentiumIICode}),
+        {"SSE2 without Pentium III code",
+         Bits({kSse2, kPentiumCode, kPentiumIICode}),
          {"YES", "YES", "NO", "NO", "NO"}},
         {"AMD with 3DNow! and MMX", Bits({kMmx, kAthlonCode}), {"NO", "NO", "NO", "NO", "YES"}},
     };
@@ -178,8 +180,8 @@ TEST(FeatureFlags, ClosingBeforeTheDetectionEndsDropsTheResult)
             return DetectedFeatures{Bits({kCpuid}), {}};
         });
     }
-    EXPECT_TRUE(finished);          // the worker never outlives the dialog
-    QTest::qWait(20);               // the queued result finds no dialog and is dropped
+    EXPECT_TRUE(finished);  // the worker never outlives the dialog
+    QTest::qWait(20);       // the queued result finds no dialog and is dropped
 }
 
 TEST(FeatureFlags, LiveDetectionOfThisMachine)

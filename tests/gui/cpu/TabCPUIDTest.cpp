@@ -46,14 +46,19 @@ TEST(TabCPUID, EveryLabelShowsItsFieldInItsFormat)
 {
     const CTabCPUID tab(nullptr, PentiumIII());
     const std::pair<int, const char*> expected[] = {
-        {1008, "4"},         {1009, "2"},        {1011, "6"},        {1012, "8"},
-        {1013, "3"},         {1014, "Intel Pentium III (Coppermine)"},
-        {1015, "Intel"},     {1016, "OEM"},      {1017, "21"},
-        {1018, "0000-0683-7F3C-1A2B-0000-0000"}, {1019, "733.33 MHz"},
-        {1020, "16 KB"},     {1023, "4 ways"},   {1026, "32 Bytes"},  // L1 data: size, ways, line
-        {1021, "15 KB"},     {1024, "2 ways"},   {1027, "16 Bytes"},  // L1 instructions
-        {1022, "256 KB"},    {1025, "8 ways"},   {1028, "64 Bytes"},  // L2
-        {1030, "2048 KB"},   {1031, "8 ways"},   {1032, "32 Bytes"},  // L3
+        {1008, "4"},          {1009, "2"},
+        {1011, "6"},          {1012, "8"},
+        {1013, "3"},          {1014, "Intel Pentium III (Coppermine)"},
+        {1015, "Intel"},      {1016, "OEM"},
+        {1017, "21"},         {1018, "0000-0683-7F3C-1A2B-0000-0000"},
+        {1019, "733.33 MHz"}, {1020, "16 KB"},
+        {1023, "4 ways"},     {1026, "32 Bytes"},  // L1 data: size, ways, line
+        {1021, "15 KB"},      {1024, "2 ways"},
+        {1027, "16 Bytes"},  // L1 instructions
+        {1022, "256 KB"},     {1025, "8 ways"},
+        {1028, "64 Bytes"},  // L2
+        {1030, "2048 KB"},    {1031, "8 ways"},
+        {1032, "32 Bytes"},  // L3
     };
     for (const auto& [id, text] : expected)
         EXPECT_EQ(Value(tab, id), QString::fromUtf8(text)) << id;
@@ -80,7 +85,7 @@ TEST(TabCPUID, ValueLabelsShareTheLookAndTheCountHasItsOwnBackground)
 
 TEST(TabCPUID, VendorAndTypeShowTheirNames)
 {
-    const std::pair<int, const char*> vendors[] = {{0, "Intel"}, {1, "AMD"},     {2, "Cyrix"},
+    const std::pair<int, const char*> vendors[] = {{0, "Intel"}, {1, "AMD"},      {2, "Cyrix"},
                                                    {3, "IDT"},   {-1, "Unknown"}, {4, "Unknown"}};
     for (const auto& [code, name] : vendors) {
         ProcessorInfo info;

@@ -84,7 +84,8 @@ int PixelsNear(const QImage& image, const QRect& area, QColor colour)
         for (int x = clipped.left(); x <= clipped.right(); ++x) {
             const QColor pixel = image.pixelColor(x, y);
             if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-                    std::abs(pixel.blue() - colour.blue()) < 40)
+                    std::abs(pixel.blue() - colour.blue()) <
+                40)
                 ++count;
         }
     }
@@ -120,11 +121,23 @@ TEST_F(DiagnosticResultDlgTest, EighteenValueFieldsShowTheResultsInTheValueLook)
 {
     EXPECT_EQ(dialog.windowTitle(), "Diagnostic Results...");
     const std::pair<int, const char*> rows[] = {
-        {1214, "AMD Athlon XP"}, {1215, "1533.33 MHz"}, {1112, "512 MB"}, {1193, "22:30:00"},
-        {1216, "25:00:00"},      {1223, "98.5 %"},      {1217, "Passed"}, {1218, "Passed"},
-        {1105, "Error occured in module"}, {1219, "Passed"}, {1109, "Not Available in Lite Edition"},
-        {1220, "Not Available in Lite Edition"}, {1221, "Not Available in Lite Edition"}, {1222, "Passed"},
-        {1113, "Not Available in Lite Edition"}, {1114, "Passed"}, {1117, "Not Available in Lite Edition"},
+        {1214, "AMD Athlon XP"},
+        {1215, "1533.33 MHz"},
+        {1112, "512 MB"},
+        {1193, "22:30:00"},
+        {1216, "25:00:00"},
+        {1223, "98.5 %"},
+        {1217, "Passed"},
+        {1218, "Passed"},
+        {1105, "Error occured in module"},
+        {1219, "Passed"},
+        {1109, "Not Available in Lite Edition"},
+        {1220, "Not Available in Lite Edition"},
+        {1221, "Not Available in Lite Edition"},
+        {1222, "Passed"},
+        {1113, "Not Available in Lite Edition"},
+        {1114, "Passed"},
+        {1117, "Not Available in Lite Edition"},
         {1029, "Not Available in Lite Edition"},
     };
     for (const auto& [id, text] : rows) {
@@ -195,8 +208,8 @@ TEST_F(DiagnosticResultDlgTest, EffectiveClockRowsAndTheInvariantMarkAppearOnlyW
         ASSERT_EQ(groups.size(), 2);
         EXPECT_EQ(groups[1]->title().toStdString(), c.group);
 
-        const std::map<int, std::string> texts = {{1401, "3465 MHz"}, {1402, "2900 MHz"}, {1403, "3300 MHz"},
-                                                  {1404, "cycle counter"}, {1405, c.temperature}};
+        const std::map<int, std::string> texts = {
+            {1401, "3465 MHz"}, {1402, "2900 MHz"}, {1403, "3300 MHz"}, {1404, "cycle counter"}, {1405, c.temperature}};
         for (const auto& [id, text] : texts) {
             CLabel* field = withClock.ValueField(id);
             const bool shown = std::find(c.rows.begin(), c.rows.end(), id) != c.rows.end();
@@ -252,7 +265,8 @@ TEST_F(DiagnosticResultDlgTest, TheChartOfTheRunIsDrawnUnderEveryField)
         // above it and in its own proportions, and the buttons moved down below it.
         EXPECT_EQ(charted.ValueField(1223)->text(), "98.5 %");
         EXPECT_EQ(charted.ValueField(1105)->text().toStdString(), "Error occured in module");
-        const QWidget* lastField = charted.ValueField(withClock ? 1405 : kModuleSlots[kModuleSlotCount - 1].resultRowId);
+        const QWidget* lastField =
+            charted.ValueField(withClock ? 1405 : kModuleSlots[kModuleSlotCount - 1].resultRowId);
         const QWidget* ok = FindControl(&charted, 1);
         const QRect area = chart->geometry();
         EXPECT_GT(area.top(), lastField->geometry().bottom());
@@ -420,7 +434,8 @@ TEST_F(DiagnosticResultDlgTest, ThePrintedChartLiesBetweenTheLastFieldAndTheClos
     ASSERT_GT(lineHeight, 0);
     const QRect chart = test::InkBounds(page, page.rect(), [](QRgb pixel) {
         return std::abs(qRed(pixel) - kPerformanceColour.red()) + std::abs(qGreen(pixel) - kPerformanceColour.green()) +
-                   std::abs(qBlue(pixel) - kPerformanceColour.blue()) < 40;
+                   std::abs(qBlue(pixel) - kPerformanceColour.blue()) <
+               40;
     });
     ASSERT_FALSE(chart.isEmpty());
     // On the one page, across most of it between the margins.

@@ -29,9 +29,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <csignal>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <regex>
 #include <thread>
 
@@ -469,7 +469,7 @@ TEST_F(CloseDuringRunTest, EndingTheProgramStopsTheRunAndWaitsForTheModulesFirst
         EXPECT_TRUE(threadsEndedAtClose);
         EXPECT_FALSE(runningAfterClose);
         EXPECT_TRUE(TheRunState().Stop);
-        EXPECT_EQ(resultsSeen, 0);  // no results dialog on the way out
+        EXPECT_EQ(resultsSeen, 0);            // no results dialog on the way out
         for (const std::string& box : boxes)  // (a first run's settings box may come)
             EXPECT_NE(box, "Testing is finished");
         bool saved = false;

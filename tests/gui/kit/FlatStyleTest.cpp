@@ -44,30 +44,40 @@ Option MakeOption(QStyle::State state, const QRect& rect)
 std::vector<Element> Elements()
 {
     return {
-        {"push button", {60, 22}, false,
+        {"push button",
+         {60, 22},
+         false,
          [](const QStyle& style, QStyle::State state, QPainter& painter, const QRect& rect) {
              auto option = MakeOption<QStyleOptionButton>(state, rect);
              style.drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter);
          }},
-        {"edit box", {80, 20}, true,
+        {"edit box",
+         {80, 20},
+         true,
          [](const QStyle& style, QStyle::State state, QPainter& painter, const QRect& rect) {
              auto option = MakeOption<QStyleOptionFrame>(state, rect);
              option.lineWidth = 1;
              style.drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter);
          }},
-        {"check box", {13, 13}, false,
+        {"check box",
+         {13, 13},
+         false,
          [](const QStyle& style, QStyle::State state, QPainter& painter, const QRect& rect) {
              auto option = MakeOption<QStyleOptionButton>(state | QStyle::State_On, rect);
              style.drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter);
          }},
-        {"combo box", {90, 20}, false,
+        {"combo box",
+         {90, 20},
+         false,
          [](const QStyle& style, QStyle::State state, QPainter& painter, const QRect& rect) {
              auto option = MakeOption<QStyleOptionComboBox>(state, rect);
              option.frame = true;
              option.subControls = QStyle::SC_All;
              style.drawComplexControl(QStyle::CC_ComboBox, &option, &painter);
          }},
-        {"spin box", {70, 20}, true,
+        {"spin box",
+         {70, 20},
+         true,
          [](const QStyle& style, QStyle::State state, QPainter& painter, const QRect& rect) {
              auto option = MakeOption<QStyleOptionSpinBox>(state, rect);
              option.frame = true;

@@ -115,7 +115,7 @@ TEST_F(HistogramTest, TheSecondLineKeepsItsOwnQueueAndColourUnderTheMainLine)
     graph.Tick();
     EXPECT_EQ(At(right - 11, 51), kGreen);
     EXPECT_EQ(At(right - 14 - 3, 32), amber);  // the last segment's start, scrolled left
-    graph.Tick();  // no values: both stay level
+    graph.Tick();                              // no values: both stay level
     EXPECT_EQ(graph.PointY(1), 51);
     EXPECT_EQ(At(right - 11, 51), kGreen);
 }

@@ -15,14 +15,14 @@ TEST(WindowPlacement, ReadsSixNumbersOrNothing)
     const WindowPlacement sample{10, 20, 610, 420, 1, 0};
     const Case cases[] = {
         {"10,20,610,420,1,0", sample},
-        {" 10, 20,\t610,420,1,0", sample},          // blanks before a number are skipped
-        {"10,20,610,420,1,0 and more", sample},     // what follows the sixth number is ignored
+        {" 10, 20,\t610,420,1,0", sample},       // blanks before a number are skipped
+        {"10,20,610,420,1,0 and more", sample},  // what follows the sixth number is ignored
         {"+10,20,610,420,1,0", sample},
         {"-5,-6,100,200,3,2", WindowPlacement{-5, -6, 100, 200, 3, 2}},
         {"", std::nullopt},
         {"10,20,610,420,1", std::nullopt},
         {"10,20,610,420,1,", std::nullopt},
-        {"10 ,20,610,420,1,0", std::nullopt},       // the comma must follow the digits
+        {"10 ,20,610,420,1,0", std::nullopt},  // the comma must follow the digits
         {"10;20;610;420;1;0", std::nullopt},
         {"a,20,610,420,1,0", std::nullopt},
         {"+-10,20,610,420,1,0", std::nullopt},

@@ -7,8 +7,8 @@
 #include "gui/log/LogNoteDlg.h"
 #include "gui/log/TraceList.h"
 #include "gui/print/PageScan.h"
-#include "gui/print/ShippedFont.h"
 #include "gui/print/Printer.h"
+#include "gui/print/ShippedFont.h"
 #include "platform/Profile.h"
 #include "support/TempDir.h"
 
@@ -289,8 +289,8 @@ TEST_F(LogDlgTest, PrintDialogOffersSelectionByHowManyRowsAreSelected)
         QAbstractPrintDialog::PrintRange chosen;
     };
     const Case cases[] = {
-        {0, false, QAbstractPrintDialog::AllPages}, {1, false, QAbstractPrintDialog::AllPages},
-        {2, true, QAbstractPrintDialog::AllPages},  {10, true, QAbstractPrintDialog::AllPages},
+        {0, false, QAbstractPrintDialog::AllPages},  {1, false, QAbstractPrintDialog::AllPages},
+        {2, true, QAbstractPrintDialog::AllPages},   {10, true, QAbstractPrintDialog::AllPages},
         {11, true, QAbstractPrintDialog::Selection},
     };
     for (const Case& c : cases) {

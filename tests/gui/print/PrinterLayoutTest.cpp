@@ -89,8 +89,8 @@ TEST(PrinterLayout, EveryKindOfLineOnItsPixelsAt600Dpi)
     EXPECT_EQ(canvas.texts[0].colour, QColor(Qt::black));
 
     ASSERT_EQ(canvas.lines.size(), 3u);
-    ExpectLine(canvas.lines[0], {300, 400}, {2700, 400}, 6, QColor(255, 0, 0), false);  // the title's rule
-    ExpectLine(canvas.lines[1], {350, 660}, {2650, 660}, 3, QColor(10, 10, 10), true);  // the leader
+    ExpectLine(canvas.lines[0], {300, 400}, {2700, 400}, 6, QColor(255, 0, 0), false);   // the title's rule
+    ExpectLine(canvas.lines[1], {350, 660}, {2650, 660}, 3, QColor(10, 10, 10), true);   // the leader
     ExpectLine(canvas.lines[2], {300, 700}, {2700, 700}, 6, QColor(15, 15, 15), false);  // the rule
 }
 
@@ -122,18 +122,35 @@ TEST(PrinterLayout, WhatIsWiderThanThePageGoesOnBelowAndStaysBetweenTheMargins)
     const QString fifteen = Words("wwww", 15);  // 74 characters
     const QString five = Words("wwww", 5);      // 24 characters
     const Case cases[] = {
-        {"a field that just fits keeps one line", true, QString(30, QLatin1Char('a')), QString(50, QLatin1Char('b')),
+        {"a field that just fits keeps one line",
+         true,
+         QString(30, QLatin1Char('a')),
+         QString(50, QLatin1Char('b')),
          {{100, 100, QString(30, QLatin1Char('a'))}, {400, 100, QString(50, QLatin1Char('b'))}}},
-        {"a long value wraps at blanks into right-aligned lines", true, QStringLiteral("L: "),
+        {"a long value wraps at blanks into right-aligned lines",
+         true,
+         QStringLiteral("L: "),
          fifteen + QLatin1Char(' ') + five,
          {{100, 100, QStringLiteral("L: ")}, {160, 100, fifteen}, {660, 200, five}}},
-        {"a label wider than half the line wraps first", true, Words("llll", 12), QString(30, QLatin1Char('v')),
+        {"a label wider than half the line wraps first",
+         true,
+         Words("llll", 12),
+         QString(30, QLatin1Char('v')),
          {{100, 100, Words("llll", 8)}, {100, 200, Words("llll", 4)}, {600, 200, QString(30, QLatin1Char('v'))}}},
-        {"a long text line wraps at blanks", false, Words("wwww", 30), {},
+        {"a long text line wraps at blanks",
+         false,
+         Words("wwww", 30),
+         {},
          {{100, 100, Words("wwww", 16)}, {100, 200, Words("wwww", 14)}}},
-        {"a word longer than the line is cut", false, QString(100, QLatin1Char('x')), {},
+        {"a word longer than the line is cut",
+         false,
+         QString(100, QLatin1Char('x')),
+         {},
          {{100, 100, QString(80, QLatin1Char('x'))}, {100, 200, QString(20, QLatin1Char('x'))}}},
-        {"a line that fits is left alone", false, QStringLiteral("  two  blanks  "), {},
+        {"a line that fits is left alone",
+         false,
+         QStringLiteral("  two  blanks  "),
+         {},
          {{100, 100, QStringLiteral("  two  blanks  ")}}},
     };
     for (const Case& c : cases) {

@@ -1,14 +1,14 @@
-#include "gui/print/Printer.h"
-#include "gui/print/ReportPrint.h"
 #include "core/report/Report.h"
 #include "gui/print/PageScan.h"
+#include "gui/print/Printer.h"
+#include "gui/print/ReportPrint.h"
 #include "gui/print/ShippedFont.h"
 #include "support/TempDir.h"
 
 #include <QPrinter>
 #include <QProcess>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <regex>
 
 namespace stovix {
@@ -77,8 +77,8 @@ TEST_F(PrinterAt600Dpi, MarginsAndLineWidthsOnThePixels)
     EXPECT_LT(title.top(), kMargin);
 
     // The full-width rule: 6 pixels, margin to margin.
-    const QRect rule = InkBounds(page, QRect(0, ruleY - lineHeight / 2, kWidth, lineHeight),
-                                 ExactColour(QColor(15, 15, 15)));
+    const QRect rule =
+        InkBounds(page, QRect(0, ruleY - lineHeight / 2, kWidth, lineHeight), ExactColour(QColor(15, 15, 15)));
     EXPECT_EQ(rule.left(), kMargin);
     EXPECT_EQ(rule.right(), kWidth - kMargin - 1);
     EXPECT_EQ(rule.height(), 6);

@@ -47,10 +47,7 @@ public:
     PageGeometry Geometry() const override { return geometry; }
     void SelectDefaultFont() override { m_scale = 1; }
     void SelectFont(const QString&, int) override { m_scale = 2; }
-    int TextWidth(const QString& text) const override
-    {
-        return static_cast<int>(text.size()) * charWidth * m_scale;
-    }
+    int TextWidth(const QString& text) const override { return static_cast<int>(text.size()) * charWidth * m_scale; }
     int TextHeight() const override { return height * m_scale; }
     int InternalLeading() const override { return leading * m_scale; }
     void DrawText(int x, int top, const QString& text) override

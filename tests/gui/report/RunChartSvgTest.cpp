@@ -52,9 +52,17 @@ TEST(RunChartSvgTest, ChartsAreWellFormedWithOnePathPerMeasuredSeries)
         std::map<std::string, int> paths;  // id -> points
     };
     const Case cases[] = {
-        {"short run, every figure", 7, true, true, RunSeries::kDefaultCapacity,
+        {"short run, every figure",
+         7,
+         true,
+         true,
+         RunSeries::kDefaultCapacity,
          {{"performance", 7}, {"effective-clock", 7}, {"temperature", 7}}},
-        {"short run, no sensors", 3, true, false, RunSeries::kDefaultCapacity,
+        {"short run, no sensors",
+         3,
+         true,
+         false,
+         RunSeries::kDefaultCapacity,
          {{"performance", 3}, {"effective-clock", 3}}},
         {"only the time-stamp figure", 1, false, false, RunSeries::kDefaultCapacity, {{"performance", 1}}},
         {"merged long run", 1000, true, true, 64, {{"performance", 63}, {"effective-clock", 63}, {"temperature", 63}}},
@@ -66,7 +74,8 @@ TEST(RunChartSvgTest, ChartsAreWellFormedWithOnePathPerMeasuredSeries)
         for (int tick = 1; tick <= c.ticks; ++tick) {
             if (tick == c.ticks / 2)
                 series.Mark(kRunEventThrottling, tick * 2.0);
-            series.Add(tick * 2.0, tick % 5 == 0 ? 80.0 : 100.0, c.clock ? std::optional<double>(3000.0 - tick) : std::nullopt,
+            series.Add(tick * 2.0, tick % 5 == 0 ? 80.0 : 100.0,
+                       c.clock ? std::optional<double>(3000.0 - tick) : std::nullopt,
                        c.temperature ? std::optional<double>(50.0 + tick % 30) : std::nullopt);
         }
         series.Mark(kRunEventStop, c.ticks * 2.0 + 1.0);
@@ -76,7 +85,8 @@ TEST(RunChartSvgTest, ChartsAreWellFormedWithOnePathPerMeasuredSeries)
         ASSERT_TRUE(parsed.wellFormed) << parsed.error << "\n" << svg;
         EXPECT_EQ(parsed.elements.at("svg"), 1);
         EXPECT_EQ(parsed.pathPoints, c.paths);
-        EXPECT_EQ(parsed.elements.count("path") ? static_cast<std::size_t>(parsed.elements.at("path")) : 0u, c.paths.size());
+        EXPECT_EQ(parsed.elements.count("path") ? static_cast<std::size_t>(parsed.elements.at("path")) : 0u,
+                  c.paths.size());
 
         // The toolkit's renderer takes it, at the size the chart declares.
         QSvgRenderer renderer(QByteArray::fromStdString(svg));

@@ -51,9 +51,9 @@ TEST_F(ModulePagesTest, EveryPageHasTheFamilyLayoutWithItsOwnIds)
 TEST_F(ModulePagesTest, TheProcessorCountDecidesWhichBoxesCanBeTicked)
 {
     const std::pair<int, std::vector<bool>> counts[] = {
-        {0, {true, false, false, false, false}}, {1, {true, true, false, false, false}},
-        {2, {true, true, true, false, false}},   {3, {true, true, true, true, false}},
-        {4, {true, true, true, true, true}},     {5, {true, false, false, false, false}},
+        {0, {true, false, false, false, false}},  {1, {true, true, false, false, false}},
+        {2, {true, true, true, false, false}},    {3, {true, true, true, true, false}},
+        {4, {true, true, true, true, true}},      {5, {true, false, false, false, false}},
         {16, {true, false, false, false, false}},
     };
     for (const ModuleRow* row : Rows(true)) {

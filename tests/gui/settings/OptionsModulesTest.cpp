@@ -96,8 +96,9 @@ TEST_F(OptionsModulesTest, PriorityClassSliderAsksBeforeRealtime)
         ASSERT_EQ(boxes.size(), move.asked ? 1u : 0u);
         if (move.asked) {
             EXPECT_EQ(boxes[0].text.toStdString(), LoadString(129));
-            EXPECT_EQ(boxes[0].text, "Caution: Your system might become unstable in Realtime priority class\n"
-                                     "Do you want to continue?");
+            EXPECT_EQ(boxes[0].text,
+                      "Caution: Your system might become unstable in Realtime priority class\n"
+                      "Do you want to continue?");
             EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No);
         }
     }
@@ -133,8 +134,8 @@ TEST_F(OptionsModulesTest, TimeChoicesSetTheTestingTime)
     EXPECT_EQ(settings.TimeSet, 2);
     EXPECT_EQ(Find<QLineEdit>(&page, kHours)->text(), "30");
 
-    for (const TimeChoice& choice : {TimeChoice{1207, 1, 0.125}, TimeChoice{1209, 3, 0.5},
-                                     TimeChoice{kManual, 4, 1.25}, TimeChoice{1208, 2, 0.25}}) {
+    for (const TimeChoice& choice : {TimeChoice{1207, 1, 0.125}, TimeChoice{1209, 3, 0.5}, TimeChoice{kManual, 4, 1.25},
+                                     TimeChoice{1208, 2, 0.25}}) {
         Click(page, choice.id);
         EXPECT_EQ(settings.TimeSet, choice.timeSet) << choice.id;
         EXPECT_DOUBLE_EQ(settings.TestingTime, choice.testingTime) << choice.id;

@@ -92,8 +92,7 @@ TEST_F(OptionsPagesTest, SetsTheProcessorLacksCannotBeChosenButShowTheStoredValu
 TEST_F(OptionsPagesTest, PrecisionFieldFollowsTheStoredPrecision)
 {
     const std::tuple<std::int32_t, int, std::string> cases[] = {
-        {1, 1, LoadString(114)}, {2, 2, LoadString(115)}, {3, 3, LoadString(116)},
-        {5, 3, ""}, {0, 1, ""}, {-1, 1, ""},
+        {1, 1, LoadString(114)}, {2, 2, LoadString(115)}, {3, 3, LoadString(116)}, {5, 3, ""}, {0, 1, ""}, {-1, 1, ""},
     };
     for (const auto& [precision, position, text] : cases) {
         SCOPED_TRACE(precision);
@@ -161,8 +160,8 @@ TEST_F(LiveSupportPageTest, ShowsTheStoredValuesAndLowersTheServerAddress)
 TEST_F(LiveSupportPageTest, PortAndTimeOutTakeIntegersOnly)
 {
     const std::pair<const char*, std::optional<std::int32_t>> texts[] = {
-        {"110", 110}, {" 2525\t", 2525}, {"-1", -1}, {"+7", 7}, {"0", 0},
-        {"abc", {}}, {"", {}}, {"25x", {}}, {"2 5", {}}, {"4294967321", {}}, {"+-3", {}},
+        {"110", 110}, {" 2525\t", 2525}, {"-1", -1},  {"+7", 7},          {"0", 0},    {"abc", {}},
+        {"", {}},     {"25x", {}},       {"2 5", {}}, {"4294967321", {}}, {"+-3", {}},
     };
     for (int id : {1052, 1053}) {
         for (const auto& [text, value] : texts) {

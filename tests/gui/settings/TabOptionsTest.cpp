@@ -1,5 +1,10 @@
 #include "OptionsFixture.h"
 
+#include "core/log/EventLog.h"
+#include "gui/app/MyTabCtrl.h"
+#include "gui/app/ProcessContext.h"
+#include "gui/app/StovixDlg.h"
+#include "gui/log/LogDlg.h"
 #include "gui/settings/Options3DNow.h"
 #include "gui/settings/OptionsBenchmarks.h"
 #include "gui/settings/OptionsChipset.h"
@@ -17,11 +22,6 @@
 #include "gui/settings/OptionsSSE.h"
 #include "gui/settings/OptionsSVX.h"
 #include "gui/settings/TabOptions.h"
-#include "core/log/EventLog.h"
-#include "gui/app/MyTabCtrl.h"
-#include "gui/app/ProcessContext.h"
-#include "gui/app/StovixDlg.h"
-#include "gui/log/LogDlg.h"
 #include "support/TempDir.h"
 
 #include <QGroupBox>
@@ -120,7 +120,8 @@ TEST_F(TabOptionsTest, GeneralPageShowsFirstAndPickingAnItemSwitchesPages)
     for (COptionsPage* page : tab.Pages())
         EXPECT_TRUE(frame->geometry().contains(page->geometry())) << typeid(*page).name();
 
-    QTreeWidgetItem* benchmarks = tree->findItems(QStringLiteral("Benchmarks"), Qt::MatchExactly | Qt::MatchRecursive)[0];
+    QTreeWidgetItem* benchmarks =
+        tree->findItems(QStringLiteral("Benchmarks"), Qt::MatchExactly | Qt::MatchRecursive)[0];
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(benchmarks).center());
     EXPECT_EQ(shownPages(), std::vector<COptionsPage*>{tab.FindPage<COptionsBenchmarks>()});
     EXPECT_EQ(tab.CurrentPage(), tab.FindPage<COptionsBenchmarks>());
@@ -136,10 +137,10 @@ struct StoredMode {
     bool burnIn;
     std::int32_t timeSet;
     std::int32_t manualHours;
-    std::int32_t priorityClass;    // after the tab exists
+    std::int32_t priorityClass;  // after the tab exists
     std::int32_t timeSetAfter;
     double testingTime;
-    std::int32_t memoryPriority;   // slot 7
+    std::int32_t memoryPriority;  // slot 7
 };
 
 // Stored before the tab: PriorityClass 32, every module value 0, Memory's priority -1.

@@ -217,9 +217,8 @@ TEST_F(TabLiveSupportTest, PrivacyButtonIsALinkThatShowsTheStatement)
     // It says what Submit really does: save a file, send nothing.
     EXPECT_TRUE(texts.contains(CPrivacyStatementDlg::kWhatSubmitDoes));
     // The real place of the log file.
-    const QString logLine =
-        QStringLiteral("- A copy of your Log file which is in \"%1\" ")
-            .arg(QString::fromStdString(paths::LogFilePath().string()));
+    const QString logLine = QStringLiteral("- A copy of your Log file which is in \"%1\" ")
+                                .arg(QString::fromStdString(paths::LogFilePath().string()));
     EXPECT_EQ(CPrivacyStatementDlg::LogFileLine(), logLine);
     EXPECT_TRUE(texts.contains(logLine)) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(logLine.contains(QStringLiteral("/SVX.Log")));
@@ -240,9 +239,9 @@ TEST_F(TabLiveSupportTest, SubmitSavesTheRequestWhereTheUserChooses)
     Control<QPushButton>(1049)->click();
 
     const std::string text = test::ReadFile(target);
-    for (const std::string& part : {std::string("Email address: someone@example.org"), std::string("First name: Ada"),
-                                    std::string("It stops after an hour."), std::string("1  6000  Start"),
-                                    TheProcessorInfo().processorName})
+    for (const std::string& part :
+         {std::string("Email address: someone@example.org"), std::string("First name: Ada"),
+          std::string("It stops after an hour."), std::string("1  6000  Start"), TheProcessorInfo().processorName})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].icon, QMessageBox::Information);
@@ -262,7 +261,8 @@ TEST_F(TabLiveSupportTest, SubmitCancelledOrUnwritable)
     page->SetSaveFileChooser([&](QWidget*) { return QString::fromStdString(target.string()); });
     Control<QPushButton>(1049)->click();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QStringLiteral("Failed to save \"%1\", Error: 2").arg(QString::fromStdString(target.string())));
+    EXPECT_EQ(boxes[0].text,
+              QStringLiteral("Failed to save \"%1\", Error: 2").arg(QString::fromStdString(target.string())));
     EXPECT_FALSE(fs::exists(target));
 }
 

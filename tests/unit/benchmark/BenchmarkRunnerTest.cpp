@@ -1,17 +1,17 @@
 #include "core/benchmark/BenchmarkActivity.h"
 #include "core/benchmark/BenchmarkRunner.h"
 #include "core/cpu/ProcessorInfo.h"
-#include "platform/PriorityControl.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringIds.h"
 #include "platform/Affinity.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,8 +138,8 @@ std::vector<std::string> Opening()
 
 std::vector<std::string> Closing(int savedThread, int savedClass)
 {
-    return {"log 6046", "thread " + std::to_string(savedThread), "log 6045",
-            "class " + std::to_string(savedClass), "processors " + ProcessorList(kStartProcessors)};
+    return {"log 6046", "thread " + std::to_string(savedThread), "log 6045", "class " + std::to_string(savedClass),
+            "processors " + ProcessorList(kStartProcessors)};
 }
 
 // A rest, the warm-up, then a rest before each of `repeats` timed runs; the figure after them.
@@ -166,22 +166,23 @@ TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndResto
     };
     const std::vector<Case> cases = {
         {"all",
-         Choice({BenchSet::Integer, BenchSet::FloatingPoint, BenchSet::Mmx, BenchSet::Sse,
-                 BenchSet::ThreeDNow, BenchSet::Memory}, 2),
-         {"BenchIntAdd", "BenchIntSub", "BenchIntMul", "BenchIntDiv", "BenchFpAdd", "BenchFpSub",
-          "BenchFpMul", "BenchFpDiv", "BenchMmxAdd", "BenchMmxSub", "BenchMmxMul", "BenchSseAdd",
-          "BenchSseSub", "BenchSseMul", "BenchSseDiv", "Bench3DNowAdd", "Bench3DNowSub",
-          "Bench3DNowMul", "Bench3DNowDiv", "BenchMemRead", "BenchMemWrite", "BenchMemCopy",
-          "BenchMemMove"}},
+         Choice({BenchSet::Integer, BenchSet::FloatingPoint, BenchSet::Mmx, BenchSet::Sse, BenchSet::ThreeDNow,
+                 BenchSet::Memory},
+                2),
+         {"BenchIntAdd",   "BenchIntSub",  "BenchIntMul",   "BenchIntDiv",   "BenchFpAdd",    "BenchFpSub",
+          "BenchFpMul",    "BenchFpDiv",   "BenchMmxAdd",   "BenchMmxSub",   "BenchMmxMul",   "BenchSseAdd",
+          "BenchSseSub",   "BenchSseMul",  "BenchSseDiv",   "Bench3DNowAdd", "Bench3DNowSub", "Bench3DNowMul",
+          "Bench3DNowDiv", "BenchMemRead", "BenchMemWrite", "BenchMemCopy",  "BenchMemMove"}},
         {"memory and SSE chosen in the other order run in set order",
          Choice({BenchSet::Memory, BenchSet::Sse}, 3),
-         {"BenchSseAdd", "BenchSseSub", "BenchSseMul", "BenchSseDiv", "BenchMemRead",
-          "BenchMemWrite", "BenchMemCopy", "BenchMemMove"}},
-        {"MMX only, an out-of-range precision passed on as stored", Choice({BenchSet::Mmx}, 7),
+         {"BenchSseAdd", "BenchSseSub", "BenchSseMul", "BenchSseDiv", "BenchMemRead", "BenchMemWrite", "BenchMemCopy",
+          "BenchMemMove"}},
+        {"MMX only, an out-of-range precision passed on as stored",
+         Choice({BenchSet::Mmx}, 7),
          {"BenchMmxAdd", "BenchMmxSub", "BenchMmxMul"}},
-        {"one repeat", Choice({BenchSet::Integer}, 1, 1),
-         {"BenchIntAdd", "BenchIntSub", "BenchIntMul", "BenchIntDiv"}},
-        {"the default repeats", Choice({BenchSet::FloatingPoint}, 2, kDefaultBenchRepeats),
+        {"one repeat", Choice({BenchSet::Integer}, 1, 1), {"BenchIntAdd", "BenchIntSub", "BenchIntMul", "BenchIntDiv"}},
+        {"the default repeats",
+         Choice({BenchSet::FloatingPoint}, 2, kDefaultBenchRepeats),
          {"BenchFpAdd", "BenchFpSub", "BenchFpMul", "BenchFpDiv"}},
         {"nothing", Choice({}), {}},
     };
@@ -325,8 +326,9 @@ TEST(BenchmarkRunnerTest, HoldsTheThreadOnTheLastProcessorAndRestoresOnlyWhatItC
                 steps.push_back(entry);
         EXPECT_EQ(steps, c.processorSteps);
         EXPECT_EQ(heard, c.processor);
-        const std::string named = c.processor >= 0 ? "text Benchmark thread held on processor " + std::to_string(c.processor)
-                                                   : "text Benchmark thread could not be held on one processor";
+        const std::string named = c.processor >= 0
+                                      ? "text Benchmark thread held on processor " + std::to_string(c.processor)
+                                      : "text Benchmark thread could not be held on one processor";
         EXPECT_EQ(journal.Entries().at(c.processorSteps.empty() ? 0 : 1), named);
         // The restore, when there is one, comes after the priorities are back.
         if (c.processorSteps.size() == 2) {
@@ -444,10 +446,8 @@ TEST(BenchmarkRunnerTest, ARestComesAfterEnoughRunningAndLastsAFifthOfIt)
         milliseconds rest;
     };
     const Case cases[] = {
-        {milliseconds(0), milliseconds(0)},
-        {milliseconds(199), milliseconds(0)},
-        {milliseconds(200), milliseconds(40)},
-        {milliseconds(950), milliseconds(190)},
+        {milliseconds(0), milliseconds(0)},       {milliseconds(199), milliseconds(0)},
+        {milliseconds(200), milliseconds(40)},    {milliseconds(950), milliseconds(190)},
         {milliseconds(5000), milliseconds(1000)},
     };
     for (const Case& c : cases)

@@ -1,7 +1,7 @@
 #include "KernelTestSupport.h"
 
-#include <gtest/gtest.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace stovix {
@@ -26,11 +26,11 @@ const FigureCase kFigures[] = {
     {"BenchSseAdd", 3, 20'000.0L, 800},
     {"BenchMmxMul", 2, 20'000.0L, 8'000},
     {"Bench3DNowDiv", 3, 20'000.0L, 2'000},
-    {"BenchFpSub", 1, 5'000'000.0L / 249.9L, 249},       // 249.9 is truncated, not rounded
+    {"BenchFpSub", 1, 5'000'000.0L / 249.9L, 249},  // 249.9 is truncated, not rounded
     {"BenchMemCopy", 1, 800'000'000.0L / 1234.99L, 1234},
-    {"BenchIntDiv", 1, 7'000'000.0L, 0},                   // 0.71: below one
-    {"BenchFpDiv", 1, 0.0L, 0},                            // no time measured
-    {"BenchMemWrite", 1, -3.5L, 0},                        // overhead larger than the loop
+    {"BenchIntDiv", 1, 7'000'000.0L, 0},  // 0.71: below one
+    {"BenchFpDiv", 1, 0.0L, 0},           // no time measured
+    {"BenchMemWrite", 1, -3.5L, 0},       // overhead larger than the loop
     {"BenchIntAdd", 1, 1e-9L, std::numeric_limits<std::int32_t>::max()},
     {"BenchMemRead", 1, 1e-9L, std::numeric_limits<std::int32_t>::max()},
 };
@@ -67,8 +67,14 @@ struct CallCase {
     std::int32_t figure;
 };
 
-void PrintTo(const CallCase& c, std::ostream* os) { *os << c.name << " at " << c.precision; }
-void PrintTo(const FigureCase& c, std::ostream* os) { *os << c.name << " at " << c.precision; }
+void PrintTo(const CallCase& c, std::ostream* os)
+{
+    *os << c.name << " at " << c.precision;
+}
+void PrintTo(const FigureCase& c, std::ostream* os)
+{
+    *os << c.name << " at " << c.precision;
+}
 
 class KernelCallTest : public testing::TestWithParam<CallCase> {};
 
@@ -98,16 +104,11 @@ TEST_P(KernelCallTest, TimesOnlyTheLoopAndReportsThePlannedWork)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, KernelCallTest,
-                         testing::Values(CallCase{"BenchMemRead", 1, 40'000},
-                                         CallCase{"BenchMemWrite", 2, 40'000},
-                                         CallCase{"BenchFpSub", 1, 250},
-                                         CallCase{"BenchIntAdd", 3, 7'500},
-                                         CallCase{"BenchSseAdd", 3, 800},
-                                         CallCase{"BenchMmxMul", 2, 8'000},
+                         testing::Values(CallCase{"BenchMemRead", 1, 40'000}, CallCase{"BenchMemWrite", 2, 40'000},
+                                         CallCase{"BenchFpSub", 1, 250}, CallCase{"BenchIntAdd", 3, 7'500},
+                                         CallCase{"BenchSseAdd", 3, 800}, CallCase{"BenchMmxMul", 2, 8'000},
                                          CallCase{"Bench3DNowAdd", 2, 2'000}),
-                         [](const testing::TestParamInfo<CallCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<CallCase>& info) { return std::string(info.param.name); });
 
 TEST(BenchKernels, TheSystemStopwatchGivesAPositiveFigure)
 {

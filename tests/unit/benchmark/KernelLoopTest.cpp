@@ -65,8 +65,8 @@ std::uint64_t Pmaddwd(std::uint64_t a, std::uint64_t b)
     const Words x = As<Words>(a), y = As<Words>(b);
     Dwords r{};
     for (int i = 0; i < 2; ++i)
-        r.lane[i] = Wrap(std::int64_t{x.lane[2 * i]} * y.lane[2 * i] +
-                         std::int64_t{x.lane[2 * i + 1]} * y.lane[2 * i + 1]);
+        r.lane[i] =
+            Wrap(std::int64_t{x.lane[2 * i]} * y.lane[2 * i] + std::int64_t{x.lane[2 * i + 1]} * y.lane[2 * i + 1]);
     return Bits(r);
 }
 
@@ -112,8 +112,7 @@ std::int64_t Sweeps(KernelFrame& f, void (*access)(KernelFrame&, int element))
 std::int64_t IntAdd(KernelFrame& f)
 {
     std::int64_t passes = 0;
-    for (f.counter = 0; static_cast<std::uint32_t>(f.counter) < static_cast<std::uint32_t>(f.n);
-         ++f.counter, ++passes)
+    for (f.counter = 0; static_cast<std::uint32_t>(f.counter) < static_cast<std::uint32_t>(f.n); ++f.counter, ++passes)
         f.acc = Wrap(std::int64_t{f.acc} + f.counter);
     return passes;
 }
@@ -180,53 +179,42 @@ void SseLanes(KernelFrame& f, Op op)
 
 std::int64_t SseAdd(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) {
-        SseLanes(g, [](float a, float b) { return a + b; });
-    });
+    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a + b; }); });
 }
 
 std::int64_t SseSub(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) {
-        SseLanes(g, [](float a, float b) { return a - b; });
-    });
+    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a - b; }); });
 }
 
 std::int64_t SseMul(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) {
-        SseLanes(g, [](float a, float b) { return a * b; });
-    });
+    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a * b; }); });
 }
 
 std::int64_t SseDiv(KernelFrame& f)
 {
-    return CountUp(f, 0, [](KernelFrame& g) {
-        SseLanes(g, [](float a, float b) { return a / b; });
-    });
+    return CountUp(f, 0, [](KernelFrame& g) { SseLanes(g, [](float a, float b) { return a / b; }); });
 }
 
 // The 3DNow! models hold for operands whose results are exact: the hardware's rounding and its
 // reciprocal approximation then give the same bits as plain arithmetic.
 std::int64_t ThreeDNowAdd(KernelFrame& f)
 {
-    return CountUp(f, 1, [](KernelFrame& g) {
-        g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a + b; });
-    });
+    return CountUp(f, 1,
+                   [](KernelFrame& g) { g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a + b; }); });
 }
 
 std::int64_t ThreeDNowSub(KernelFrame& f)
 {
-    return CountUp(f, 1, [](KernelFrame& g) {
-        g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a - b; });
-    });
+    return CountUp(f, 1,
+                   [](KernelFrame& g) { g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a - b; }); });
 }
 
 std::int64_t ThreeDNowMul(KernelFrame& f)
 {
-    return CountUp(f, 1, [](KernelFrame& g) {
-        g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a * b; });
-    });
+    return CountUp(f, 1,
+                   [](KernelFrame& g) { g.mmR = FloatLanes(g.mmA, g.mmB, [](float a, float b) { return a * b; }); });
 }
 
 std::int64_t ThreeDNowDiv(KernelFrame& f)
@@ -332,7 +320,10 @@ const LoopCase kLoops[] = {
     {"BenchMemMove", MemMove, kSweeps},
 };
 
-void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class KernelLoopTest : public testing::TestWithParam<LoopCase> {};
 
@@ -369,9 +360,7 @@ TEST_P(KernelLoopTest, MakesThePlannedPassesAndComputesWhatTheModelDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKernels, KernelLoopTest, testing::ValuesIn(kLoops),
-                         [](const testing::TestParamInfo<LoopCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 TEST(KernelLoops, ResultsDependOnThePassesMade)
 {

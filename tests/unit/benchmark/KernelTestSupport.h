@@ -30,8 +30,7 @@ inline bool CanRun(const BenchKernel& kernel)
 // A stopwatch that reports a fixed time and writes what happens to it into a shared journal.
 class FakeClock : public KernelClock {
 public:
-    FakeClock(long double elapsed, std::vector<std::string>* journal)
-        : m_elapsed(elapsed), m_journal(journal)
+    FakeClock(long double elapsed, std::vector<std::string>* journal) : m_elapsed(elapsed), m_journal(journal)
     {
         Note("made");
     }
@@ -49,13 +48,10 @@ private:
     std::vector<std::string>* m_journal;
 };
 
-inline KernelEnvironment FakeEnvironment(long double elapsed,
-                                         std::vector<std::string>* journal = nullptr)
+inline KernelEnvironment FakeEnvironment(long double elapsed, std::vector<std::string>* journal = nullptr)
 {
     KernelEnvironment environment;
-    environment.makeClock = [elapsed, journal] {
-        return std::make_unique<FakeClock>(elapsed, journal);
-    };
+    environment.makeClock = [elapsed, journal] { return std::make_unique<FakeClock>(elapsed, journal); };
     return environment;
 }
 

@@ -63,10 +63,14 @@ TEST(BusyNoteTest, NamesEveryReasonWithItsFigure)
     };
     const Case cases[] = {
         {{3.2, 0.0}, 2, "The machine is busy (load average 3.20 on 2 processors): figures may be low and vary"},
-        {{0.75, std::nullopt}, 1, "The machine is busy (load average 0.75 on 1 processor): figures may be low and vary"},
-        {{0.2, 0.134}, 2,
+        {{0.75, std::nullopt},
+         1,
+         "The machine is busy (load average 0.75 on 1 processor): figures may be low and vary"},
+        {{0.2, 0.134},
+         2,
          "The machine is busy (13% of processor time stolen by the host): figures may be low and vary"},
-        {{9.0, 0.05}, 4,
+        {{9.0, 0.05},
+         4,
          "The machine is busy (load average 9.00 on 4 processors, 5% of processor time stolen by the host): "
          "figures may be low and vary"},
         {{1.0, 0.01}, 2, ""},

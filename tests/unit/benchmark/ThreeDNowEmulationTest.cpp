@@ -18,8 +18,7 @@ namespace stovix {
 namespace {
 
 constexpr const char* kNestedMark = "STOVIX_UNDER_EMULATION";
-constexpr const char* kCases =
-    "*KernelLoopTest*3DNow*:*KernelCallTest*3DNow*:KernelLoops.ThreeDNow*";
+constexpr const char* kCases = "*KernelLoopTest*3DNow*:*KernelCallTest*3DNow*:KernelLoops.ThreeDNow*";
 constexpr int kCaseCount = 6;
 
 std::filesystem::path FindOnPath(const std::string& program)
@@ -31,8 +30,7 @@ std::filesystem::path FindOnPath(const std::string& program)
         std::size_t end = folders.find(':', start);
         if (end == std::string::npos)
             end = folders.size();
-        const std::filesystem::path candidate =
-            std::filesystem::path(folders.substr(start, end - start)) / program;
+        const std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / program;
         std::error_code error;
         if (!candidate.parent_path().empty() && std::filesystem::is_regular_file(candidate, error))
             return candidate;
@@ -46,8 +44,7 @@ int RunProgram(const std::vector<std::string>& argv, const std::filesystem::path
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
 
     std::vector<char*> args;
@@ -81,17 +78,15 @@ TEST(ThreeDNowEmulation, KernelsRunOnAnEmulatedPhenom)
 
     test::TempDir dir;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const int status = RunProgram({qemu.string(), "-cpu", "phenom,-fxsr-opt", self.string(),
-                            std::string("--gtest_filter=") + kCases},
-                           dir / "output.txt");
+    const int status =
+        RunProgram({qemu.string(), "-cpu", "phenom,-fxsr-opt", self.string(), std::string("--gtest_filter=") + kCases},
+                   dir / "output.txt");
     const std::string output = test::ReadFile(dir / "output.txt");
 
     if (output.find("this processor has no 3DNow!") != std::string::npos)
         GTEST_SKIP() << "this qemu does not emulate 3DNow!";
     EXPECT_EQ(status, 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(kCaseCount) + " tests."),
-              std::string::npos)
-        << output;
+    EXPECT_NE(output.find("[  PASSED  ] " + std::to_string(kCaseCount) + " tests."), std::string::npos) << output;
 }
 
 }  // namespace

@@ -63,12 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         KnownAnswer{"Fips197C3", "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
                     "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
-        KnownAnswer{"Sp80038aBlock1", kNistKey, "6bc1bee22e409f96e93d7e117393172a",
-                    "f3eed1bdb5d2a03c064b5a7e3db181f8"},
-        KnownAnswer{"Sp80038aBlock2", kNistKey, "ae2d8a571e03ac9c9eb76fac45af8e51",
-                    "591ccb10d410ed26dc5ba74a31362870"},
-        KnownAnswer{"Sp80038aBlock3", kNistKey, "30c81c46a35ce411e5fbc1191a0a52ef",
-                    "b6ed21b99ca6f4f9f153e7b1beafed1d"},
+        KnownAnswer{"Sp80038aBlock1", kNistKey, "6bc1bee22e409f96e93d7e117393172a", "f3eed1bdb5d2a03c064b5a7e3db181f8"},
+        KnownAnswer{"Sp80038aBlock2", kNistKey, "ae2d8a571e03ac9c9eb76fac45af8e51", "591ccb10d410ed26dc5ba74a31362870"},
+        KnownAnswer{"Sp80038aBlock3", kNistKey, "30c81c46a35ce411e5fbc1191a0a52ef", "b6ed21b99ca6f4f9f153e7b1beafed1d"},
         KnownAnswer{"Sp80038aBlock4", kNistKey, "f69f2445df4f9b17ad2b417be66c3710",
                     "23304b7a39f9f3ff067d8d8f9e24ecc7"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -101,8 +101,13 @@ TEST_F(CertDataTest, FieldsFollowInTheFileOrder)
     cert.certifierName = "R";
     cert.certifierEmail = "E";
     cert.comments = "K";
-    const Bytes expected = Bytes("\x01\x00\x00\x00", 4) + "\x01P\x01" "C\x01V\x01N\x01M\x01O\x01" "D" +
-                           Bytes("\x04\x03\x02\x01", 4) + "\x01W\x01R\x01" "E\x01K";
+    const Bytes expected = Bytes("\x01\x00\x00\x00", 4) +
+                           "\x01P\x01"
+                           "C\x01V\x01N\x01M\x01O\x01"
+                           "D" +
+                           Bytes("\x04\x03\x02\x01", 4) +
+                           "\x01W\x01R\x01"
+                           "E\x01K";
     EXPECT_EQ(Store(cert), expected);
 }
 
@@ -169,17 +174,28 @@ TEST_F(CertDataTest, ReadsTheWideTextForm)
         std::string text;
     };
     const Case cases[] = {
-        {"ascii", Bytes("\xFF\xFE\xFF\x02" "a\0b\0", 8), "ab"},
+        {"ascii",
+         Bytes("\xFF\xFE\xFF\x02"
+               "a\0b\0",
+               8),
+         "ab"},
         {"latin", Bytes("\xFF\xFE\xFF\x01\xE9\x00", 6), "\xC3\xA9"},
         {"empty", Bytes("\xFF\xFE\xFF\x00", 4), ""},
         {"pair", Bytes("\xFF\xFE\xFF\x02\x3D\xD8\x00\xDE", 8), "\xF0\x9F\x98\x80"},
-        {"lone", Bytes("\xFF\xFE\xFF\x02\x00\xD8" "a\0", 8), "\xEF\xBF\xBD" "a"},
-        {"word", Bytes("\xFF\xFE\xFF\xFF\x2C\x01", 6) + [] {
-             Bytes s;
-             for (int i = 0; i < 300; ++i)
-                 s += Bytes("w\0", 2);
-             return s;
-         }(),
+        {"lone",
+         Bytes("\xFF\xFE\xFF\x02\x00\xD8"
+               "a\0",
+               8),
+         "\xEF\xBF\xBD"
+         "a"},
+        {"word",
+         Bytes("\xFF\xFE\xFF\xFF\x2C\x01", 6) +
+             [] {
+                 Bytes s;
+                 for (int i = 0; i < 300; ++i)
+                     s += Bytes("w\0", 2);
+                 return s;
+             }(),
          std::string(300, 'w')},
     };
     for (const Case& c : cases) {
@@ -195,10 +211,26 @@ TEST_F(CertDataTest, NarrowTextsAreUtf8UnlessAWindowsWriterLeftWindows1252)
         Bytes bytes;
         std::string text;
     } cases[] = {
-        {"ours, UTF-8", Bytes("\x07" "J\xC3\xBCrgen", 8), "J\xC3\xBCrgen"},
-        {"Windows-1252", Bytes("\x06" "J\xFCrgen", 7), "J\xC3\xBCrgen"},
-        {"euro sign", Bytes("\x03" "5 \x80", 4), "5 \xE2\x82\xAC"},
-        {"ascii", Bytes("\x02" "ok", 3), "ok"},
+        {"ours, UTF-8",
+         Bytes("\x07"
+               "J\xC3\xBCrgen",
+               8),
+         "J\xC3\xBCrgen"},
+        {"Windows-1252",
+         Bytes("\x06"
+               "J\xFCrgen",
+               7),
+         "J\xC3\xBCrgen"},
+        {"euro sign",
+         Bytes("\x03"
+               "5 \x80",
+               4),
+         "5 \xE2\x82\xAC"},
+        {"ascii",
+         Bytes("\x02"
+               "ok",
+               3),
+         "ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +254,10 @@ TEST_F(CertDataTest, AForgedHugeLengthEndsAtTheEndOfTheData)
 {
     CCertData cert;
     try {
-        Load(Bytes("\x00\x00\x00\x00\xFF\xFF\xFF\xFE\xFF\xFF\xFF" "abc", 14), cert);
+        Load(Bytes("\x00\x00\x00\x00\xFF\xFF\xFF\xFE\xFF\xFF\xFF"
+                   "abc",
+                   14),
+             cert);
         FAIL() << "a 4-gigabyte text was read from 3 bytes";
     } catch (const ArchiveError& error) {
         EXPECT_EQ(error.GetKind(), ArchiveError::Kind::EndOfData);

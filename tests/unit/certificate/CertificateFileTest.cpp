@@ -18,8 +18,7 @@ namespace {
 
 using test::Bytes;
 
-const MachineIdentity kThisMachine = {"0a1b2c3d4e5f", "1234567", "Debian GNU/Linux 12 (bookworm)",
-                                      "7.76 GB"};
+const MachineIdentity kThisMachine = {"0a1b2c3d4e5f", "1234567", "Debian GNU/Linux 12 (bookworm)", "7.76 GB"};
 
 Bytes ReadBytes(const std::filesystem::path& path)
 {

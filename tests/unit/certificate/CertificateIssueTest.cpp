@@ -38,7 +38,7 @@ TEST(CertificateIssueTest, CommentsKeepCrLfLineEndsWhateverWasTyped)
         {"a\nb", "a\r\nb"},
         {"a\r\nb", "a\r\nb"},
         {"a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"a\rb", "a\rb"},        // a lone CR stays
+        {"a\rb", "a\rb"},          // a lone CR stays
         {"a\r\r\nb", "a\r\r\nb"},  // only the CR of a CR LF pair is the line end's
     };
     for (const auto& [typed, stored] : cases)

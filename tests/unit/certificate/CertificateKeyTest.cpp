@@ -30,7 +30,7 @@ TEST(CertificateKey, AbsentOrMalformedGivesTheBuiltInKey)
     EXPECT_EQ(CertificateKey(std::nullopt), KeyOf(kShippedValue));
     EXPECT_EQ(CertificateKey(kShippedValue), CertificateKey(std::nullopt));
     for (const std::string& bad : {std::string(), std::string(30, 'a'), std::string(32, 'a'),
-                                  std::string(30, 'a') + "\n", std::string(30, 'a') + "\xE9"})
+                                   std::string(30, 'a') + "\n", std::string(30, 'a') + "\xE9"})
         EXPECT_EQ(CertificateKey(bad), KeyOf(kShippedValue)) << bad.size();
 }
 

@@ -30,8 +30,8 @@ TEST(VolumeSerialText, IsTheSerialAsASigned32BitNumber)
 TEST(SerialFromUuidText, TakesTheLastEightHexDigits)
 {
     using identity::SerialFromUuidText;
-    EXPECT_EQ(SerialFromUuidText("ABCD-1234"), 0xABCD1234u);                            // FAT
-    EXPECT_EQ(SerialFromUuidText("0123456789ABCDEF"), 0x89ABCDEFu);                     // NTFS
+    EXPECT_EQ(SerialFromUuidText("ABCD-1234"), 0xABCD1234u);                             // FAT
+    EXPECT_EQ(SerialFromUuidText("0123456789ABCDEF"), 0x89ABCDEFu);                      // NTFS
     EXPECT_EQ(SerialFromUuidText("3e6be9de-8139-11d1-9106-a43f08d823a6"), 0x08d823a6u);  // ext4
     EXPECT_EQ(SerialFromUuidText("1234-567"), std::nullopt);
     EXPECT_EQ(SerialFromUuidText(""), std::nullopt);
@@ -98,21 +98,22 @@ TEST_F(NetClassFolder, EmptyWithoutAPhysicalInterface)
 
 TEST(OwnerNameFromPasswd, TheFirstFieldOfTheAccountsCommentTrimmed)
 {
-    const std::string passwd = "root:x:0:0:root:/root:/bin/bash\n"
-                               "juergen:x:1000:1000: J\xc3\xbcrgen Tester ,Room 1,,:/home/j:/bin/sh\n"
-                               "nocomment:x:1001:1001::/home/n:/bin/sh\n"
-                               "short:x:1002\n"
-                               "uid10:x:10:10:Ten:/:/bin/false\n"
-                               "last:x:1003:1003:Last Line:/home/l:/bin/sh";
+    const std::string passwd =
+        "root:x:0:0:root:/root:/bin/bash\n"
+        "juergen:x:1000:1000: J\xc3\xbcrgen Tester ,Room 1,,:/home/j:/bin/sh\n"
+        "nocomment:x:1001:1001::/home/n:/bin/sh\n"
+        "short:x:1002\n"
+        "uid10:x:10:10:Ten:/:/bin/false\n"
+        "last:x:1003:1003:Last Line:/home/l:/bin/sh";
     const struct {
         std::uint32_t uid;
         const char* name;
     } cases[] = {
         {0, "root"},
         {1000, "J\xc3\xbcrgen Tester"},
-        {1001, ""},  // no comment
-        {1002, ""},  // a line cut short is no account
-        {1, ""},     // the uid must match whole, not as the start of 10 or 1000
+        {1001, ""},           // no comment
+        {1002, ""},           // a line cut short is no account
+        {1, ""},              // the uid must match whole, not as the start of 10 or 1000
         {1003, "Last Line"},  // no line end after the last line
         {4242, ""},
     };

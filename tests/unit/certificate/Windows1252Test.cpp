@@ -11,10 +11,10 @@ TEST(Windows1252Test, BytesBecomeTheirCharacters)
         std::string_view bytes;
         const char* utf8;
     } cases[] = {
-        {"J\xFCrgen", "J\xC3\xBCrgen"},          // Latin-1 range
-        {"\x80 5", "\xE2\x82\xAC 5"},            // euro sign
+        {"J\xFCrgen", "J\xC3\xBCrgen"},  // Latin-1 range
+        {"\x80 5", "\xE2\x82\xAC 5"},    // euro sign
         {"\x93quoted\x94", "\xE2\x80\x9Cquoted\xE2\x80\x9D"},
-        {"\x9F\xFF", "\xC5\xB8\xC3\xBF"},        // Y with diaeresis, both ways
+        {"\x9F\xFF", "\xC5\xB8\xC3\xBF"},                                      // Y with diaeresis, both ways
         {"\x81\x8D\x8F\x90\x9D", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D"},  // undefined: C1 controls
         {"plain", "plain"},
     };

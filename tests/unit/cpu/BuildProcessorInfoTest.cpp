@@ -1,9 +1,9 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/BuildProcessorInfo.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/ProcessorName.h"
 #include "core/log/EventLog.h"
 #include "core/strings/StringIds.h"
-#include "CpuTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/CacheDecoding.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/DeterministicCaches.h"
 #include "core/cpu/VendorCode.h"
-#include "CpuTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

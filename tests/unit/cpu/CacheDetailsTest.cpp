@@ -1,8 +1,8 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/CacheDecoding.h"
 #include "core/cpu/CacheDetails.h"
 #include "core/cpu/CacheTexts.h"
 #include "core/cpu/VendorCode.h"
-#include "CpuTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +66,9 @@ TEST(CacheDetails, ProcessorsOfTheNamingRowsDecodeAsTheNamingRecordDoes)
 {
     // Every recording on the leaf-2 or extended path whose descriptors and codes the naming
     // record reads alike: the two records agree field by field, and L3 is known to be absent.
-    const char* const recordings[] = {"intel-pentium-pro.txt",         "intel-pentium-ii.txt",
-                                      "intel-pentium-iii.txt",         "intel-celeron-mendocino.txt",
-                                      "intel-celeron-covington.txt",   "cyrix-mediagx-mmx.txt",
-                                      "amd-athlon.txt",                "amd-k6-2.txt"};
+    const char* const recordings[] = {
+        "intel-pentium-pro.txt",       "intel-pentium-ii.txt",  "intel-pentium-iii.txt", "intel-celeron-mendocino.txt",
+        "intel-celeron-covington.txt", "cyrix-mediagx-mmx.txt", "amd-athlon.txt",        "amd-k6-2.txt"};
     for (const char* name : recordings) {
         SCOPED_TRACE(name);
         const CpuidDump dump = test::LoadDump(name);
@@ -98,27 +97,71 @@ TEST(CacheDetails, EveryCacheDescriptorOfTheManual)
     };
     constexpr std::uint32_t kP6 = 0x00000683;
     const Case cases[] = {
-        {"Pentium III Coppermine: 0x82", kP6, 0x03020101, 0, 0, 0x0c040882,
+        {"Pentium III Coppermine: 0x82",
+         kP6,
+         0x03020101,
+         0,
+         0,
+         0x0c040882,
          {{16 * kKB, 32, 4}, {16 * kKB, 32, 4}, {256 * kKB, 32, 8}, {}}},
-        {"Pentium III Tualatin: 0x83", 0x000006b1, 0x03020101, 0, 0, 0x0c040883,
+        {"Pentium III Tualatin: 0x83",
+         0x000006b1,
+         0x03020101,
+         0,
+         0,
+         0x0c040883,
          {{16 * kKB, 32, 4}, {16 * kKB, 32, 4}, {512 * kKB, 32, 8}, {}}},
-        {"Pentium III Xeon Cascades: 0x85", 0x000006a1, 0x03020101, 0, 0, 0x0c040885,
+        {"Pentium III Xeon Cascades: 0x85",
+         0x000006a1,
+         0x03020101,
+         0,
+         0,
+         0x0c040885,
          {{16 * kKB, 32, 4}, {16 * kKB, 32, 4}, {2 * kMB, 32, 8}, {}}},
         // The trace cache 0x70 is no instruction cache in bytes: L1 instruction stays empty.
-        {"Pentium 4 Willamette: 0x66, 0x40, 0x70, 0x7A", 0x00000f12, 0x665b5001, 0, 0, 0x007a7040,
+        {"Pentium 4 Willamette: 0x66, 0x40, 0x70, 0x7A",
+         0x00000f12,
+         0x665b5001,
+         0,
+         0,
+         0x007a7040,
          {{8 * kKB, 64, 4}, {}, {256 * kKB, 64, 8}, {}}},
-        {"0x40 after an L2 says only that there is no L3", 0x00000f12, 0x665b5001, 0, 0, 0x00407a70,
+        {"0x40 after an L2 says only that there is no L3",
+         0x00000f12,
+         0x665b5001,
+         0,
+         0,
+         0x00407a70,
          {{8 * kKB, 64, 4}, {}, {256 * kKB, 64, 8}, {}}},
-        {"Celeron Willamette: 0x40 then the sectored 0x39", 0x00000f13, 0x665b5001, 0, 0, 0x00397040,
+        {"Celeron Willamette: 0x40 then the sectored 0x39",
+         0x00000f13,
+         0x665b5001,
+         0,
+         0,
+         0x00397040,
          {{8 * kKB, 64, 4}, {}, {128 * kKB, 64, 4}, {}}},
-        {"Nehalem: 0x09, 0x2C, 0x21 and the L3 0xE4", 0x000106a4, 0x55035a01, 0x00f0b2e4, 0, 0x09ca212c,
+        {"Nehalem: 0x09, 0x2C, 0x21 and the L3 0xE4",
+         0x000106a4,
+         0x55035a01,
+         0x00f0b2e4,
+         0,
+         0x09ca212c,
          {{32 * kKB, 64, 8}, {32 * kKB, 64, 4}, {256 * kKB, 64, 8}, {8 * kMB, 64, 16}}},
-        {"0x49 is L2 on a Core 2", 0x000006f6, 0x05b0b101, 0x005657f0, 0, 0x2cb43049,
+        {"0x49 is L2 on a Core 2",
+         0x000006f6,
+         0x05b0b101,
+         0x005657f0,
+         0,
+         0x2cb43049,
          {{32 * kKB, 64, 8}, {32 * kKB, 64, 8}, {4 * kMB, 64, 16}, {}}},
-        {"0x49 is L3 on family 15 model 6", 0x00000f68, 0x605b5001, 0, 0, 0x007d7049,
+        {"0x49 is L3 on family 15 model 6",
+         0x00000f68,
+         0x605b5001,
+         0,
+         0,
+         0x007d7049,
          {{16 * kKB, 64, 8}, {}, {2 * kMB, 64, 8}, {4 * kMB, 64, 16}}},
-        {"a register with bit 31 set holds no descriptors", kP6, 0x03020101, 0, 0, 0x80040882,
-         {{}, {}, {}, {}}, true},
+        {"a register with bit 31 set holds no descriptors", kP6, 0x03020101, 0, 0, 0x80040882, {{}, {}, {}, {}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,9 +213,14 @@ TEST(CacheDetails, TheExtendedPathTurnsAssociativityCodesIntoWays)
         std::int32_t ways;
         const char* text;
     };
-    const Case cases[] = {{1, 1, "1 ways"},   {2, 2, "2 ways"},   {4, 4, "4 ways"},
-                          {6, 8, "8 ways"},   {8, 16, "16 ways"}, {0xA, 32, "32 ways"},
-                          {0xF, -1, "Fully Associative"},         {0, 0, "Not Available"}};
+    const Case cases[] = {{1, 1, "1 ways"},
+                          {2, 2, "2 ways"},
+                          {4, 4, "4 ways"},
+                          {6, 8, "8 ways"},
+                          {8, 16, "16 ways"},
+                          {0xA, 32, "32 ways"},
+                          {0xF, -1, "Fully Associative"},
+                          {0, 0, "Not Available"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         CpuidDump dump = test::LoadDump("amd-athlon.txt");

@@ -1,7 +1,7 @@
 #include "CpuTestSupport.h"
 #include "core/cpu/ClockSpeed.h"
-#include "platform/PriorityControl.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 #include "support/Rendezvous.h"
 
 #include <cstdio>
@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
         EstimateCase{"WithinOneOfTheMean", FakeMachine::CyclesFor({1000, 1001, 1002}), 3, "1001.00"},
         EstimateCase{"AnOutlierKeepsItGoing", FakeMachine::CyclesFor({900, 1000, 1000, 1000}), 4, "1000.00"},
         // 1002 is 4/3 MHz above the mean of 1000, 1000, 1002: not in agreement.
-        EstimateCase{"JustOutsideAgreement",
-                     FakeMachine::CyclesFor({1000, 1000, 1002, 1000, 1000, 1000}), 6, "1000.00"}),
+        EstimateCase{"JustOutsideAgreement", FakeMachine::CyclesFor({1000, 1000, 1002, 1000, 1000, 1000}), 6,
+                     "1000.00"}),
     [](const testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
 
 TEST(ClockEstimate, TwentyPassesAtMostThenTheLastThreeCount)

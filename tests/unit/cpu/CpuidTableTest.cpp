@@ -1,7 +1,7 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/CpuidDump.h"
 #include "core/cpu/DumpReplay.h"
 #include "core/cpu/ProcessorDetection.h"
-#include "CpuTestSupport.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +37,12 @@ TEST(CpuidDump, ReadsTheRequestedProcessorsSection)
 TEST(CpuidDump, AcceptsTheSingleProcessorFormsAndSkipsWhatIsNoLeafLine)
 {
     const char* single = "CPU:\n   0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n";
-    const char* bare = "# recorded by hand\n0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n"
-                       "0x00000001 0x00: eax=0x00000001 ebx=0x1 ecx=0x2\n"     // a register short
-                       "0x00000002 0x00: eax=0xzz ebx=0x1 ecx=0x2 edx=0x3\n"  // not hexadecimal
-                       "garbage line\n"
-                       "0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x3f edx=0x0\r\n";
+    const char* bare =
+        "# recorded by hand\n0x00000000 0x00: eax=0x00000001 ebx=0x1 ecx=0x2 edx=0x3\n"
+        "0x00000001 0x00: eax=0x00000001 ebx=0x1 ecx=0x2\n"    // a register short
+        "0x00000002 0x00: eax=0xzz ebx=0x1 ecx=0x2 edx=0x3\n"  // not hexadecimal
+        "garbage line\n"
+        "0x00000004 0x01: eax=0x00000121 ebx=0x01c0003f ecx=0x3f edx=0x0\r\n";
     ASSERT_TRUE(CpuidDump::Parse(single, 0).has_value());
     const std::optional<CpuidDump> dump = CpuidDump::Parse(bare);
     ASSERT_TRUE(dump.has_value());

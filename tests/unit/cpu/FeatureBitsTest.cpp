@@ -1,6 +1,6 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/FeatureFlagRows.h"
-#include "CpuTestSupport.h"
 
 #include <csignal>
 #include <gtest/gtest.h>
@@ -81,11 +81,11 @@ TEST(FeatureBits, FastSystemCallsOfEarlyPentiumProSteppingsAreCleared)
         bool fastSystemCalls;
     };
     const Case cases[] = {
-        {"intel-pentium-pro.txt", 0x612, false},  // family 6, model 1, stepping 2
-        {"intel-pentium-pro.txt", 0x613, true},   // stepping 3
-        {"intel-pentium-pro.txt", 0x632, true},   // model 3
-        {"intel-pentium-pro.txt", 0x1612, false}, // type does not matter
-        {"amd-athlon.txt", 0x612, true},          // only Intel's early steppings
+        {"intel-pentium-pro.txt", 0x612, false},   // family 6, model 1, stepping 2
+        {"intel-pentium-pro.txt", 0x613, true},    // stepping 3
+        {"intel-pentium-pro.txt", 0x632, true},    // model 3
+        {"intel-pentium-pro.txt", 0x1612, false},  // type does not matter
+        {"amd-athlon.txt", 0x612, true},           // only Intel's early steppings
     };
     for (const Case& c : cases) {
         CpuidDump dump = test::LoadDump(c.dump);
@@ -126,8 +126,8 @@ TEST(FeatureBits, WithoutCpuidTheX87ProbeAndTheFlagTestFamilyDecide)
 TEST(SimdExceptionTest, PassesOnlyWhenTheDivisionRaisedTheSimdFloatingPointException)
 {
     EXPECT_TRUE(SimdExceptionDelivered({true, SIGFPE, FPE_FLTDIV}));
-    EXPECT_FALSE(SimdExceptionDelivered({}));                        // the division completed
-    EXPECT_FALSE(SimdExceptionDelivered({true, SIGILL, ILL_ILLOPN})); // no system support
+    EXPECT_FALSE(SimdExceptionDelivered({}));                          // the division completed
+    EXPECT_FALSE(SimdExceptionDelivered({true, SIGILL, ILL_ILLOPN}));  // no system support
     EXPECT_FALSE(SimdExceptionDelivered({true, SIGSEGV, 0}));
 }
 

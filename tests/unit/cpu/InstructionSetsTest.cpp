@@ -1,5 +1,5 @@
-#include "core/cpu/InstructionSets.h"
 #include "CpuTestSupport.h"
+#include "core/cpu/InstructionSets.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
-#include "core/cpu/InvariantTsc.h"
 #include "CpuTestSupport.h"
+#include "core/cpu/InvariantTsc.h"
 
 #include <gtest/gtest.h>
 

@@ -74,9 +74,9 @@ TEST(Affinity, RunPinnedEachRunsOneJobOnTheProcessorAsked)
         int ranOn = -1;
         cpu_set_t allowed;
         ASSERT_TRUE(affinity::RunPinnedEach({p}, [&](std::size_t) {
-            ranOn = affinity::CurrentProcessor();
-            sched_getaffinity(0, sizeof allowed, &allowed);
-        }).front());
+                        ranOn = affinity::CurrentProcessor();
+                        sched_getaffinity(0, sizeof allowed, &allowed);
+                    }).front());
         EXPECT_EQ(ranOn, static_cast<int>(p));
         EXPECT_EQ(CPU_COUNT(&allowed), 1);
     }
@@ -286,9 +286,10 @@ TEST_F(LiveDetection, AgreesWithTheCpuidToolOrProcCpuinfo)
 
     // The kernel's view: its family and model are the display family and model, and it may hide
     // flags the processor reports, never add them.
-    const char* const kEdxFlags[32] = {"fpu", "vme", "de", "pse", "tsc", "msr", "pae", "mce", "cx8", "apic", nullptr,
-                                       "sep", "mtrr", "pge", "mca", "cmov", "pat", "pse36", "pn", "clflush", nullptr,
-                                       "dts", "acpi", "mmx", "fxsr", "sse", "sse2", "ss", "ht", "tm", "ia64", "pbe"};
+    const char* const kEdxFlags[32] = {"fpu",  "vme",   "de",    "pse",     "tsc",   "msr", "pae",  "mce",
+                                       "cx8",  "apic",  nullptr, "sep",     "mtrr",  "pge", "mca",  "cmov",
+                                       "pat",  "pse36", "pn",    "clflush", nullptr, "dts", "acpi", "mmx",
+                                       "fxsr", "sse",   "sse2",  "ss",      "ht",    "tm",  "ia64", "pbe"};
     for (std::size_t k = 0; k < processors.size(); ++k) {
         SCOPED_TRACE("processor " + std::to_string(processors[k]));
         std::map<std::string, std::string> cpuinfo = CpuinfoOf(processors[k]);

@@ -1,8 +1,8 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/FeatureBits.h"
 #include "core/cpu/ProcessorDetection.h"
 #include "core/cpu/ProcessorQueries.h"
 #include "core/cpu/VendorCode.h"
-#include "CpuTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -126,7 +126,12 @@ TEST_F(ProcessorDetectionTest, ClockCases)
     const Case cases[] = {
         {"measured", true, [] { return 451.33f; }, 451.33f, true, 1},
         {"no time-stamp counter", false, [] { return 451.0f; }, 100.0f, true, 0},
-        {"estimate faults", true, [] { test::IllegalInstruction(); return 451.0f; }, 100.0f, true, 1},
+        {"estimate faults", true,
+         [] {
+             test::IllegalInstruction();
+             return 451.0f;
+         },
+         100.0f, true, 1},
         {"no performance counter", true, [] { return 0.0f; }, 0.0f, false, 1},
     };
     for (const Case& c : cases) {
@@ -231,10 +236,26 @@ TEST(ProcessorQueries, EveryQueryFailsOnAnInvalidSetAnIndexOutOfRangeOrAnEmptySl
 
     using Query = std::function<bool(const ProcessorSet&, unsigned)>;
     const std::pair<const char*, Query> queries[] = {
-        {"signature", [](const ProcessorSet& s, unsigned i) { int a, b, c, d; return GetSignature(s, i, a, b, c, d); }},
-        {"vendor", [](const ProcessorSet& s, unsigned i) { int v; return GetVendor(s, i, v); }},
-        {"clock", [](const ProcessorSet& s, unsigned i) { float f; return GetClockSpeed(s, i, f); }},
-        {"features", [](const ProcessorSet& s, unsigned i) { std::uint32_t b; return GetFeatures(s, i, b, test::Fixed()); }},
+        {"signature",
+         [](const ProcessorSet& s, unsigned i) {
+             int a, b, c, d;
+             return GetSignature(s, i, a, b, c, d);
+         }},
+        {"vendor",
+         [](const ProcessorSet& s, unsigned i) {
+             int v;
+             return GetVendor(s, i, v);
+         }},
+        {"clock",
+         [](const ProcessorSet& s, unsigned i) {
+             float f;
+             return GetClockSpeed(s, i, f);
+         }},
+        {"features",
+         [](const ProcessorSet& s, unsigned i) {
+             std::uint32_t b;
+             return GetFeatures(s, i, b, test::Fixed());
+         }},
     };
     for (const auto& [name, query] : queries) {
         EXPECT_TRUE(query(good, 0)) << name;

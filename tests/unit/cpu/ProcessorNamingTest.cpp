@@ -1,9 +1,9 @@
+#include "CpuTestSupport.h"
 #include "core/cpu/ProcessorCode.h"
 #include "core/cpu/ProcessorName.h"
 #include "core/cpu/ProcessorQueries.h"
 #include "core/cpu/ProcessorSerial.h"
 #include "core/cpu/VendorCode.h"
-#include "CpuTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -57,10 +57,9 @@ TEST(ProcessorCode, IntelFamilySixModelsFiveAndSevenByTheirL2)
         int code;
     };
     const Case cases[] = {
-        {0x651, 0x0c040840, 112}, {0x651, 0x0c040843, 108}, {0x651, 0x0c040844, 109},
-        {0x651, 0, 199},          {0x672, 0x0c040843, 110}, {0x672, 0x0c040845, 111},
-        {0x672, 0, 199},          {0x682, 0, 110},          {0x602, 0, 110},
-        {0x6f2, 0, 110},
+        {0x651, 0x0c040840, 112}, {0x651, 0x0c040843, 108}, {0x651, 0x0c040844, 109}, {0x651, 0, 199},
+        {0x672, 0x0c040843, 110}, {0x672, 0x0c040845, 111}, {0x672, 0, 199},          {0x682, 0, 110},
+        {0x602, 0, 110},          {0x6f2, 0, 110},
     };
     for (const Case& c : cases) {
         CpuidDump dump = test::LoadDump("intel-pentium-ii.txt");
@@ -78,20 +77,16 @@ TEST(ProcessorCode, DecisionTablesBySignature)
         int code;
     };
     const Case cases[] = {
-        {"intel-80486dx4.txt", 0x443, 102}, {"intel-80486dx4.txt", 0x442, 101},
-        {"intel-80486dx4.txt", 0x473, 103}, {"intel-80486dx4.txt", 0x483, 104},
-        {"intel-80486dx4.txt", 0x482, 101}, {"intel-80486dx4.txt", 0x413, 101},
-        {"intel-pentium.txt", 0x581, 115},  {"intel-pentium.txt", 0x571, 105},
-        {"intel-pentium.txt", 0x631, 108},  {"intel-pentium.txt", 0x711, 199},
-        {"amd-k6-2.txt", 0x4f4, 200},       {"amd-k6-2.txt", 0x501, 201},
-        {"amd-k6-2.txt", 0x531, 201},       {"amd-k6-2.txt", 0x541, 299},
-        {"amd-k6-2.txt", 0x561, 202},       {"amd-k6-2.txt", 0x571, 202},
-        {"amd-k6-2.txt", 0x591, 204},       {"amd-k6-2.txt", 0x5a1, 299},
-        {"amd-k6-2.txt", 0x6f1, 205},       {"amd-k6-2.txt", 0xf41, 299},
-        {"cyrix-6x86mx.txt", 0x440, 300},   {"cyrix-6x86mx.txt", 0x500, 304},
-        {"cyrix-6x86mx.txt", 0x520, 302},   {"cyrix-6x86mx.txt", 0x540, 301},
-        {"cyrix-6x86mx.txt", 0x610, 399},   {"idt-winchip-c6.txt", 0x580, 401},
-        {"idt-winchip-c6.txt", 0x590, 499}, {"idt-winchip-c6.txt", 0x680, 499},
+        {"intel-80486dx4.txt", 0x443, 102}, {"intel-80486dx4.txt", 0x442, 101}, {"intel-80486dx4.txt", 0x473, 103},
+        {"intel-80486dx4.txt", 0x483, 104}, {"intel-80486dx4.txt", 0x482, 101}, {"intel-80486dx4.txt", 0x413, 101},
+        {"intel-pentium.txt", 0x581, 115},  {"intel-pentium.txt", 0x571, 105},  {"intel-pentium.txt", 0x631, 108},
+        {"intel-pentium.txt", 0x711, 199},  {"amd-k6-2.txt", 0x4f4, 200},       {"amd-k6-2.txt", 0x501, 201},
+        {"amd-k6-2.txt", 0x531, 201},       {"amd-k6-2.txt", 0x541, 299},       {"amd-k6-2.txt", 0x561, 202},
+        {"amd-k6-2.txt", 0x571, 202},       {"amd-k6-2.txt", 0x591, 204},       {"amd-k6-2.txt", 0x5a1, 299},
+        {"amd-k6-2.txt", 0x6f1, 205},       {"amd-k6-2.txt", 0xf41, 299},       {"cyrix-6x86mx.txt", 0x440, 300},
+        {"cyrix-6x86mx.txt", 0x500, 304},   {"cyrix-6x86mx.txt", 0x520, 302},   {"cyrix-6x86mx.txt", 0x540, 301},
+        {"cyrix-6x86mx.txt", 0x610, 399},   {"idt-winchip-c6.txt", 0x580, 401}, {"idt-winchip-c6.txt", 0x590, 499},
+        {"idt-winchip-c6.txt", 0x680, 499},
     };
     for (const Case& c : cases) {
         CpuidDump dump = test::LoadDump(c.dump);

@@ -20,8 +20,7 @@ TEST(SysInfo, LinuxNameIsPrettyNameAndKernel)
          "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n"
          "VERSION_ID=\"12\"\nVERSION=\"12 (bookworm)\"\nID=debian\n",
          "6.1.0-13-amd64", "Debian GNU/Linux 12 (bookworm) (Kernel 6.1.0-13-amd64)"},
-        {"Unquoted and commented", "# written by hand\n  PRETTY_NAME=Alpine   \r\n", "6.6.7",
-         "Alpine (Kernel 6.6.7)"},
+        {"Unquoted and commented", "# written by hand\n  PRETTY_NAME=Alpine   \r\n", "6.6.7", "Alpine (Kernel 6.6.7)"},
         {"Single quotes", "PRETTY_NAME='Fedora Linux 39 (Workstation Edition)'", "6.5.6-300.fc39.x86_64",
          "Fedora Linux 39 (Workstation Edition) (Kernel 6.5.6-300.fc39.x86_64)"},
         {"Escapes", "PRETTY_NAME=\"Say \\\"hi\\\" \\\\o/\"", "1", "Say \"hi\" \\o/ (Kernel 1)"},
@@ -58,8 +57,7 @@ TEST(WindowsSystemName, NamingTable)
     using V = WindowsVersion;
     const WindowsCase cases[] = {
         {"XP", {true, V::WindowsNT, 5, 1, 2600, "Service Pack 2"}, "Microsoft Windows XP (Build 2600)"},
-        {"NT 4", {true, V::WindowsNT, 4, 0, 1381, "Service Pack 6"},
-         "Microsoft Windows NT version 4.0 (Build 1381)"},
+        {"NT 4", {true, V::WindowsNT, 4, 0, 1381, "Service Pack 6"}, "Microsoft Windows NT version 4.0 (Build 1381)"},
         {"98 SE", {true, V::Windows9x, 4, 10, 0x040A08AE, " A "}, "Microsoft Windows 98 SE "},
         {"98", {true, V::Windows9x, 4, 10, 0x040A07CE, ""}, "Microsoft Windows 98 "},
         {"95 OSR2", {true, V::Windows9x, 4, 0, 0x04000426, " C"}, "Microsoft Windows 95 OSR2 "},
@@ -70,8 +68,7 @@ TEST(WindowsSystemName, NamingTable)
         {"2000", {true, V::WindowsNT, 5, 0, 2195, ""}, "Microsoft Windows 2000 (Build 2195)"},
         {"Server 2003", {true, V::WindowsNT, 5, 2, 3790, ""}, "(Build 3790)"},
         {"Vista", {true, V::WindowsNT, 6, 0, 6000, ""}, "(Build 6000)"},
-        {"Build is the low 16 bits", {true, V::WindowsNT, 5, 1, 0x00010A28, ""},
-         "Microsoft Windows XP (Build 2600)"},
+        {"Build is the low 16 bits", {true, V::WindowsNT, 5, 1, 0x00010A28, ""}, "Microsoft Windows XP (Build 2600)"},
         {"Win32s", {true, V::Win32s, 1, 30, 0, ""}, "Microsoft Win32s "},
         {"Unknown platform", {true, 3, 5, 1, 2600, ""}, ""},
         {"Unavailable", {false, V::WindowsNT, 5, 1, 2600, ""}, ""},

@@ -272,10 +272,8 @@ TEST_F(DiagnosticControllerTest, AWallClockStepNeitherShortensNorLengthensARun)
         const char* name;
         double stepMs;
     } cases[] = {
-        {"a +6 h step", 6 * kHourMs},
-        {"spring forward", kHourMs},
-        {"fall back", -kHourMs},
-        {"a time-zone rule six hours on", 6 * kHourMs + 25'000},
+        {"a +6 h step", 6 * kHourMs},  {"spring forward", kHourMs},
+        {"fall back", -kHourMs},       {"a time-zone rule six hours on", 6 * kHourMs + 25'000},
         {"a -6 h step", -6 * kHourMs},
     };
     Enable({3});
@@ -433,9 +431,9 @@ TEST_F(DiagnosticControllerTest, ErrorAndFinishInOneTickReportBothInThatOrder)
     state.ModuleError[7] = true;
     view.calls.clear();
     Tick();
-    EXPECT_EQ(view.calls, (Strings{"period 0", "button Run", "message Error: Memory failed", "results",
-                                   "elapsed 00:00:03", "period 0", "button Run", "message Testing is finished",
-                                   "results", "value 100"}));
+    EXPECT_EQ(view.calls,
+              (Strings{"period 0", "button Run", "message Error: Memory failed", "results", "elapsed 00:00:03",
+                       "period 0", "button Run", "message Testing is finished", "results", "value 100"}));
     EXPECT_FALSE(state.ReachedFinish) << "the error ended the run, not its finish time";
     // The stop routine ran twice; the error was logged between.
     EXPECT_EQ(Position(3007), Position(6050) + 1);
@@ -488,15 +486,15 @@ TEST_F(DiagnosticControllerTest, EffectiveClockDrawsTheSecondLineAndLogsEachThro
     thermal = &sampler;
     // Start 3000; two ticks below 2700 make an episode; a late sample draws nothing; back at
     // 2800 ends it; two more below start a second one.
-    sampler.samples = {At(3000, 61.0), At(2600, 70.5), At(2500), std::nullopt, At(2400), At(2800, 66.0),
-                       At(2000), At(2100)};
+    sampler.samples = {At(3000, 61.0), At(2600, 70.5), At(2500), std::nullopt,
+                       At(2400),       At(2800, 66.0), At(2000), At(2100)};
     StartRun();
     for (int tick = 0; tick < 8; ++tick)
         Tick();
 
     EXPECT_EQ(sampler.starts, 8);
-    EXPECT_EQ(view.With("clock"), (Strings{"clock 100", "clock 86", "clock 83", "clock 80", "clock 93", "clock 66",
-                                           "clock 70"}));
+    EXPECT_EQ(view.With("clock"),
+              (Strings{"clock 100", "clock 86", "clock 83", "clock 80", "clock 93", "clock 66", "clock 70"}));
     // Each clock value follows the tick's performance value, so both lines scroll together.
     const auto first = std::find(view.calls.begin(), view.calls.end(), "clock 100");
     ASSERT_NE(first, view.calls.begin());
@@ -637,8 +635,8 @@ TEST_F(DiagnosticControllerTest, ModuleThreadsTakeTheirSlotsPriority)
     ASSERT_TRUE(WaitForStarts({1, 3, 9}));
     std::vector<int> set = priorities.ModuleThreadPriorities();
     std::sort(set.begin(), set.end());
-    EXPECT_EQ(set, (std::vector<int>{priority::kThreadLowest, priority::kThreadAboveNormal,
-                                     priority::kThreadTimeCritical}));
+    EXPECT_EQ(set,
+              (std::vector<int>{priority::kThreadLowest, priority::kThreadAboveNormal, priority::kThreadTimeCritical}));
 }
 
 // --- Priorities come back after every way a run ends. -------------------------------------------
@@ -677,21 +675,14 @@ TEST_P(PriorityRestoreTest, SavedClassAndThreadPriorityAreBackAfterTheStop)
         ASSERT_TRUE(WaitForStarts({1, 3}));
     }
     switch (kind) {
-    case StopKind::User:
-        Controller().OnRunStop();
-        break;
+    case StopKind::User: Controller().OnRunStop(); break;
     case StopKind::ModuleError:
         ASSERT_TRUE(WaitFor([&] { return state.ModuleError[1].load(); }));
         Tick();
         break;
-    case StopKind::Finish:
-        Tick();
-        break;
-    case StopKind::Shutdown:
-        Controller().Shutdown();
-        break;
-    case StopKind::StartFailure:
-        break;
+    case StopKind::Finish: Tick(); break;
+    case StopKind::Shutdown: Controller().Shutdown(); break;
+    case StopKind::StartFailure: break;
     }
     EXPECT_FALSE(state.Running);
     EXPECT_EQ(priorities.GetProcessPriorityClass(), priority::kIdleClass);

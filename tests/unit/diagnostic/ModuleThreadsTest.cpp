@@ -30,11 +30,12 @@ TEST(ModuleThreadsTest, EveryThreadIsSetUpBeforeAnyBodyRunsAndAllRunAfterRelease
     std::atomic<bool> bodyBeforeRelease{false};
     std::atomic<bool> released{false};
     for (int i = 0; i < 6; ++i) {
-        threads.Create([&] { ++setUp; }, [&] {
-            if (!released)
-                bodyBeforeRelease = true;
-            ++ran;
-        });
+        threads.Create([&] { ++setUp; },
+                       [&] {
+                           if (!released)
+                               bodyBeforeRelease = true;
+                           ++ran;
+                       });
     }
     EXPECT_EQ(threads.Count(), 6u);
     ASSERT_TRUE(WaitFor([&] { return setUp == 6; }));

@@ -15,8 +15,8 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -104,29 +104,28 @@ constexpr auto kNone = InjectedRaise::None;
 constexpr auto kException = InjectedRaise::Exception;
 constexpr auto kFault = InjectedRaise::ProcessorFault;
 
-INSTANTIATE_TEST_SUITE_P(
-    Modules, InjectedFaultTest,
-    testing::Values(InjectedCase{"ComplexMatrixInsertionSort", 0, 1, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixHeapSort", 0, 2, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixShellSort", 0, 3, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixMergeSort", 0, 4, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixMedianQuickSort", 0, 5, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixIndirectSort", 0, 6, kNone, false, 0, true},
-                    InjectedCase{"ComplexMatrixIndexOutOfBounds", 0, 0, kException, true, 0, true},
-                    InjectedCase{"ComplexMatrixProcessorFault", 0, 0, kFault, true, 0, true},
-                    InjectedCase{"CalculatingPiSums", 1, 1, kNone, false, 0, true},
-                    InjectedCase{"QuickSortArrays", 2, 1, kNone, false, 1, false},
-                    InjectedCase{"QuickSortException", 2, 0, kException, true, 2, false},
-                    InjectedCase{"QuickSortProcessorFault", 2, 0, kFault, true, 2, false},
-                    InjectedCase{"PrimeTestSums", 3, 1, kNone, false, 1, false},
-                    InjectedCase{"MemoryFirstComparison", 7, 1, kNone, false, 1, false},
-                    InjectedCase{"MemorySecondComparison", 7, 2, kNone, false, 1, false},
-                    InjectedCase{"MemoryAllocationFailure", 7, 0, kException, true, 2, false},
-                    InjectedCase{"MemoryProcessorFault", 7, 0, kFault, true, 2, false},
-                    InjectedCase{"MmxMoveTest1", 9, 1, kNone, false, 0, true},
-                    InjectedCase{"MmxMoveTest2", 9, 2, kNone, false, 0, true},
-                    InjectedCase{"MmxArithmetic", 9, 3, kNone, false, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modules, InjectedFaultTest,
+                         testing::Values(InjectedCase{"ComplexMatrixInsertionSort", 0, 1, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixHeapSort", 0, 2, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixShellSort", 0, 3, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixMergeSort", 0, 4, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixMedianQuickSort", 0, 5, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixIndirectSort", 0, 6, kNone, false, 0, true},
+                                         InjectedCase{"ComplexMatrixIndexOutOfBounds", 0, 0, kException, true, 0, true},
+                                         InjectedCase{"ComplexMatrixProcessorFault", 0, 0, kFault, true, 0, true},
+                                         InjectedCase{"CalculatingPiSums", 1, 1, kNone, false, 0, true},
+                                         InjectedCase{"QuickSortArrays", 2, 1, kNone, false, 1, false},
+                                         InjectedCase{"QuickSortException", 2, 0, kException, true, 2, false},
+                                         InjectedCase{"QuickSortProcessorFault", 2, 0, kFault, true, 2, false},
+                                         InjectedCase{"PrimeTestSums", 3, 1, kNone, false, 1, false},
+                                         InjectedCase{"MemoryFirstComparison", 7, 1, kNone, false, 1, false},
+                                         InjectedCase{"MemorySecondComparison", 7, 2, kNone, false, 1, false},
+                                         InjectedCase{"MemoryAllocationFailure", 7, 0, kException, true, 2, false},
+                                         InjectedCase{"MemoryProcessorFault", 7, 0, kFault, true, 2, false},
+                                         InjectedCase{"MmxMoveTest1", 9, 1, kNone, false, 0, true},
+                                         InjectedCase{"MmxMoveTest2", 9, 2, kNone, false, 0, true},
+                                         InjectedCase{"MmxArithmetic", 9, 3, kNone, false, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- Stopping. --------------------------------------------------------------------------------
 
@@ -252,8 +251,8 @@ std::size_t MappedBytes()
     const std::uint32_t exitCode = kModuleSlots[7].entry(context);
     const std::vector<Line> lines = list.Lines();
     std::fprintf(stderr, "exit %u error %d exception %d stop %d calls %zu lines %zu %d\n", exitCode,
-                 int{state.ModuleError[7]}, int{state.ModuleException[7]}, int{state.Stop},
-                 progress.Calls().size(), lines.size(), lines.empty() ? 0 : lines[0].number);
+                 int{state.ModuleError[7]}, int{state.ModuleException[7]}, int{state.Stop}, progress.Calls().size(),
+                 lines.size(), lines.empty() ? 0 : lines[0].number);
     std::fflush(stderr);
     std::_Exit(0);
 }

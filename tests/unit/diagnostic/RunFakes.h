@@ -2,10 +2,10 @@
 
 #include "core/diagnostic/ClockMeter.h"
 #include "core/diagnostic/DiagnosticView.h"
-#include "platform/PriorityControl.h"
 #include "core/diagnostic/RunScheduler.h"
 #include "core/thermal/ThermalSampler.h"
 #include "platform/Priority.h"
+#include "platform/PriorityControl.h"
 
 #include <deque>
 #include <functional>

@@ -47,8 +47,8 @@ void ExpectWellFormed(const std::string& text)
 TEST(RunMetricsTest, SlotIdsAreLowerCaseWordsJoinedByUnderscores)
 {
     const char* const expected[kModuleSlotCount] = {
-        "complex_matrix", "calculating_pi", "quick_sort", "prime_test", "chipset", "l1_cache",
-        "l2_cache",       "memory",         "peripherals", "mmx",       "sse",     "3dnow",
+        "complex_matrix", "calculating_pi", "quick_sort",  "prime_test", "chipset", "l1_cache",
+        "l2_cache",       "memory",         "peripherals", "mmx",        "sse",     "3dnow",
     };
     for (const ModuleSlot& slot : kModuleSlots)
         EXPECT_STREQ(slot.id, expected[slot.slot]) << slot.name;

@@ -37,11 +37,11 @@ struct Ending {
     double plannedHours;
     double ranHours;
     bool reachedFinish;
-    int passesOfMemory;      // Pi has passed; Memory may be short of a whole pass
+    int passesOfMemory;  // Pi has passed; Memory may be short of a whole pass
     bool errorInPi;
     bool smartMode;
     RunVerdict verdict;
-    int exitStatus;          // without --certify
+    int exitStatus;  // without --certify
     int exitWithCertificate;
     CertificateRefusal refusal;
     const char* memoryVerdict;

@@ -60,13 +60,10 @@ TEST(RunSeriesTest, MergingKeepsEveryTickAndSpreadsThemEvenly)
         int ticksPerPoint;
         std::size_t points;
     } cases[] = {
-        {8, 8, 1, 8},      // full, nothing merged yet
-        {8, 9, 2, 5},      // the ninth tick merges the eight into four and starts a fifth point
-        {8, 16, 2, 8},
-        {8, 17, 4, 5},
-        {8, 100, 16, 7},   // 6 full points of 16 and one of 4
-        {2, 5, 4, 2},
-        {7, 7, 2, 4},      // an odd capacity is taken as the even number below it
+        {8, 8, 1, 8},  // full, nothing merged yet
+        {8, 9, 2, 5},  // the ninth tick merges the eight into four and starts a fifth point
+        {8, 16, 2, 8}, {8, 17, 4, 5}, {8, 100, 16, 7},  // 6 full points of 16 and one of 4
+        {2, 5, 4, 2},  {7, 7, 2, 4},                    // an odd capacity is taken as the even number below it
     };
     for (const auto& c : cases) {
         RunSeries series(c.capacity);

@@ -60,8 +60,8 @@ TEST_F(EventLogTest, ConcurrentWritersLeaveWholeDistinctLinesInListOrder)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kEvents; ++i)
-                log.AddEvent(std::make_unique<TraceComment>(-1, "thread " + std::to_string(t) + " event " +
-                                                                    std::to_string(i)));
+                log.AddEvent(
+                    std::make_unique<TraceComment>(-1, "thread " + std::to_string(t) + " event " + std::to_string(i)));
         });
     for (auto& thread : threads)
         thread.join();

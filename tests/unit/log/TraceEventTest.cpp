@@ -37,18 +37,16 @@ TEST_P(LogLineTest, FormatsSequenceNumberThreadAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LogLineTest,
-    testing::Values(
-        LineCase{0, -1, 0x4d8, "free text", "000000|       000004d8 free text", ""},
-        LineCase{42, 6069, 0x4d8, "Quick Sort", "000042| 6069  000004d8 Quick Sort", "6069  "},
-        LineCase{7, 7, 0, "", "000007| 0007  00000000 ", "7  "},
-        LineCase{999999, 10000, 0xffffffff, "x", "999999| 10000  ffffffff x", "10000  "},
-        LineCase{1000000, -1, 0xABCDEF, "big", "1000000|       00abcdef big", ""},
-        LineCase{1234567, 6002, 1, "two\nlines", "1234567| 6002  00000001 two\nlines", "6002  "}));
+    testing::Values(LineCase{0, -1, 0x4d8, "free text", "000000|       000004d8 free text", ""},
+                    LineCase{42, 6069, 0x4d8, "Quick Sort", "000042| 6069  000004d8 Quick Sort", "6069  "},
+                    LineCase{7, 7, 0, "", "000007| 0007  00000000 ", "7  "},
+                    LineCase{999999, 10000, 0xffffffff, "x", "999999| 10000  ffffffff x", "10000  "},
+                    LineCase{1000000, -1, 0xABCDEF, "big", "1000000|       00abcdef big", ""},
+                    LineCase{1234567, 6002, 1, "two\nlines", "1234567| 6002  00000001 two\nlines", "6002  "}));
 
 TEST(TraceEventTest, KindsHaveTheirColoursAndTexts)
 {
-    const TraceComment comment(ids::kSettingThreadPriority, ids::kSettingThreadPriority,
-                               TraceComment::FromString{});
+    const TraceComment comment(ids::kSettingThreadPriority, ids::kSettingThreadPriority, TraceComment::FromString{});
     const TraceError error(ids::kCriticalException, ids::kCriticalException);
     const TraceNote note(TraceEvent::NO_NUMBER, "Note: hello");
 
@@ -75,8 +73,8 @@ TEST(TraceEventTest, AnEventIsUnnumberedUntilTheLogNumbersIt)
     const TraceComment a(-1, "a");
     const TraceError b(1, 1);
     const TraceNote c(-1, "c");
-    for (const TraceEvent* event : {static_cast<const TraceEvent*>(&a), static_cast<const TraceEvent*>(&b),
-                                    static_cast<const TraceEvent*>(&c)})
+    for (const TraceEvent* event :
+         {static_cast<const TraceEvent*>(&a), static_cast<const TraceEvent*>(&b), static_cast<const TraceEvent*>(&c)})
         EXPECT_EQ(event->GetSequence(), TraceEvent::kUnnumbered);
 }
 

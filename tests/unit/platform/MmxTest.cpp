@@ -56,8 +56,7 @@ TEST(Mmx, LowWordsDifferOnlyWhenBothLowWordsDiffer)
         bool differ;
     };
     const Case cases[] = {
-        {0x0000'0000'0000'0000, 0x0000'0000'0000'0000, false},
-        {0x0000'0000'0001'0001, 0x0000'0000'0000'0000, true},
+        {0x0000'0000'0000'0000, 0x0000'0000'0000'0000, false}, {0x0000'0000'0001'0001, 0x0000'0000'0000'0000, true},
         {0x0000'0000'0000'0001, 0x0000'0000'0000'0000, false},  // word 0 only
         {0x0000'0000'0001'0000, 0x0000'0000'0000'0000, false},  // word 1 only
         {0xFFFF'FFFF'0000'0000, 0x0000'0000'0000'0000, false},  // words 2 and 3 only

@@ -31,10 +31,8 @@ TEST_P(OleDateTimeValueTest, PartsAndValueAgreeBothWays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, OleDateTimeValueTest,
-                         testing::Values(DateCase{1899, 12, 30, 0, 0, 0, 0.0},
-                                         DateCase{1899, 12, 31, 12, 0, 0, 1.5},
-                                         DateCase{1900, 1, 1, 0, 0, 0, 2.0},
-                                         DateCase{1899, 12, 29, 6, 0, 0, -1.25},
+                         testing::Values(DateCase{1899, 12, 30, 0, 0, 0, 0.0}, DateCase{1899, 12, 31, 12, 0, 0, 1.5},
+                                         DateCase{1900, 1, 1, 0, 0, 0, 2.0}, DateCase{1899, 12, 29, 6, 0, 0, -1.25},
                                          DateCase{1899, 12, 28, 18, 0, 0, -2.75},
                                          DateCase{2000, 1, 1, 0, 0, 0, 36526.0},
                                          DateCase{2000, 2, 29, 6, 0, 0, 36585.25},
@@ -99,8 +97,8 @@ TEST(OleDateTime, NowIsTheLocalTimeToTheSecond)
     ASSERT_TRUE(now.IsValid());
     std::tm local{};
     localtime_r(&before, &local);
-    const OleDateTime expectedLow(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                  local.tm_min, local.tm_sec);
+    const OleDateTime expectedLow(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                                  local.tm_sec);
     EXPECT_GE(now, expectedLow);
     EXPECT_LE(now - expectedLow, (after - before + 1) / 86400.0);
 }

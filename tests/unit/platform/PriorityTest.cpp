@@ -9,8 +9,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace stovix {
 namespace {
@@ -34,15 +34,18 @@ Placed PlacedOf(std::uint32_t threadId)
 
 std::string Describe(const Placed& placed)
 {
-    const char* policy = placed.policy == SCHED_OTHER ? "OTHER"
+    const char* policy = placed.policy == SCHED_OTHER  ? "OTHER"
                          : placed.policy == SCHED_IDLE ? "IDLE"
-                         : placed.policy == SCHED_RR  ? "RR"
-                                                      : "?";
+                         : placed.policy == SCHED_RR   ? "RR"
+                                                       : "?";
     return std::string(policy) + " nice " + std::to_string(placed.nice);
 }
 
 const Placed kIdle{SCHED_IDLE, 0};
-Placed Other(int nice) { return {SCHED_OTHER, nice}; }
+Placed Other(int nice)
+{
+    return {SCHED_OTHER, nice};
+}
 
 std::uint32_t SelfId()
 {
@@ -60,8 +63,7 @@ struct Findings {
     void ExpectPlaced(std::uint32_t threadId, Placed expected, const std::string& what)
     {
         const Placed actual = PlacedOf(threadId);
-        if (!(actual.policy == expected.policy &&
-              (expected.policy != SCHED_OTHER || actual.nice == expected.nice)))
+        if (!(actual.policy == expected.policy && (expected.policy != SCHED_OTHER || actual.nice == expected.nice)))
             text += what + ": " + Describe(actual) + ", expected " + Describe(expected) + "\n";
     }
 };
@@ -217,9 +219,10 @@ TEST(Priority, TheClassLeavesThreadsThatNeverTookPartAlone)
                       const bool took = SetProcessPriorityClass(c.priorityClass);
                       f.ExpectPlaced(foreign.id, foreignBefore, std::string("foreign thread, ") + c.name);
                       if (took)
-                          f.ExpectPlaced(ours.id, c.priorityClass == kIdleClass ? kIdle
-                                                  : c.priorityClass == kHighClass ? Other(0)  // workers stop at nice 0
-                                                                                   : Other(4),
+                          f.ExpectPlaced(ours.id,
+                                         c.priorityClass == kIdleClass   ? kIdle
+                                         : c.priorityClass == kHighClass ? Other(0)  // workers stop at nice 0
+                                                                         : Other(4),
                                          std::string("our thread, ") + c.name);
                   }
                   f.Expect(GetThreadPriority(foreign.id) == kThreadNormal, "foreign thread counts as normal");
@@ -249,8 +252,7 @@ TEST(Priority, OnlyOneRoundRobinThreadInTheRealtimeClass)
                   f.Expect(SetCurrentThreadPriority(kThreadNormal), "caller back to normal");
                   f.ExpectPlaced(SelfId(), Other(-15), "caller normal in realtime class");
                   f.Expect(SetProcessPriorityClass(kRealtimeClass), "realtime again");
-                  f.ExpectPlaced(sibling.id, roundRobin ? Placed{SCHED_RR, 0} : Other(0),
-                                 "sibling after re-applying");
+                  f.ExpectPlaced(sibling.id, roundRobin ? Placed{SCHED_RR, 0} : Other(0), "sibling after re-applying");
 
                   f.Expect(SetProcessPriorityClass(kNormalClass), "restoring normal");
                   f.ExpectPlaced(SelfId(), Other(0), "caller restored");

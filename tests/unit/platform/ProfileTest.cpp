@@ -29,15 +29,16 @@ TEST_F(ProfileTest, MissingFileSectionOrEntryReadsAsNothing)
 
 TEST_F(ProfileTest, ReadsLikeAPrivateProfile)
 {
-    Write("; a comment\r\n"
-          "[Other]\r\n"
-          "WindowPlacement=other\r\n"
-          "  [ stovix ]  \r\n"
-          "; WindowPlacement=commented\r\n"
-          "  windowplacement  =  1,2,3,4,5,6  \r\n"
-          "WindowPlacement=second\r\n"
-          "Quoted=\" kept blanks \"\r\n"
-          "Empty=\r\n");
+    Write(
+        "; a comment\r\n"
+        "[Other]\r\n"
+        "WindowPlacement=other\r\n"
+        "  [ stovix ]  \r\n"
+        "; WindowPlacement=commented\r\n"
+        "  windowplacement  =  1,2,3,4,5,6  \r\n"
+        "WindowPlacement=second\r\n"
+        "Quoted=\" kept blanks \"\r\n"
+        "Empty=\r\n");
     EXPECT_EQ(profile.GetString("Stovix", "WindowPlacement"), "1,2,3,4,5,6");
     EXPECT_EQ(profile.GetString("OTHER", "windowPLACEMENT"), "other");
     EXPECT_EQ(profile.GetString("Stovix", "Quoted"), " kept blanks ");

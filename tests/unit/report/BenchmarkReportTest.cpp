@@ -24,18 +24,10 @@ std::vector<std::string> Lines(const Report& report)
     std::vector<std::string> lines;
     for (const ReportLine& line : report.lines) {
         switch (line.kind) {
-        case ReportLine::Kind::Text:
-            lines.push_back("text [" + line.text + "]");
-            break;
-        case ReportLine::Kind::Field:
-            lines.push_back("field [" + line.text + "] [" + line.value + "]");
-            break;
-        case ReportLine::Kind::Rule:
-            lines.push_back("rule");
-            break;
-        case ReportLine::Kind::Picture:
-            lines.push_back("picture");
-            break;
+        case ReportLine::Kind::Text: lines.push_back("text [" + line.text + "]"); break;
+        case ReportLine::Kind::Field: lines.push_back("field [" + line.text + "] [" + line.value + "]"); break;
+        case ReportLine::Kind::Rule: lines.push_back("rule"); break;
+        case ReportLine::Kind::Picture: lines.push_back("picture"); break;
         }
     }
     return lines;

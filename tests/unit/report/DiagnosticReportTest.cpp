@@ -6,8 +6,8 @@
 #include "core/settings/AppSettings.h"
 
 #include <algorithm>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace stovix {
 namespace {
@@ -50,9 +50,9 @@ TEST(DiagnosticReportTest, SpansCountWholeHoursPastADay)
         double seconds;
         const char* text;
     } cases[] = {
-        {0, "00:00:00"},          {59.4, "00:00:59"},        {59.6, "00:01:00"},
-        {86399, "23:59:59"},      {86400, "24:00:00"},       {25 * 3600, "25:00:00"},
-        {30 * 3600 + 61, "30:01:01"}, {1000 * 3600, "1000:00:00"}, {-90, "-00:01:30"},
+        {0, "00:00:00"},     {59.4, "00:00:59"},      {59.6, "00:01:00"},           {86399, "23:59:59"},
+        {86400, "24:00:00"}, {25 * 3600, "25:00:00"}, {30 * 3600 + 61, "30:01:01"}, {1000 * 3600, "1000:00:00"},
+        {-90, "-00:01:30"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatSpan(OleDateTime(c.seconds / 86400.0)), c.text) << c.seconds;
@@ -99,8 +99,9 @@ TEST_F(CollectedReportTest, RowsShowTheRunAsTheResultsDialogDoes)
     EXPECT_EQ(report.ranFor, "25:00:00");  // not 01:00:00: a span is not a time of day
     EXPECT_EQ(report.performance, "100.0 %");
     const std::array<std::string, kModuleSlotCount> verdicts = {
-        "Passed", "Passed", "Error occured in module", "Passed", kNotAvailable, kNotAvailable,
-        kNotAvailable, "Exception error occured", kNotAvailable, "Passed", kNotAvailable, kNotAvailable};
+        "Passed",      "Passed",      "Error occured in module", "Passed",      kNotAvailable,
+        kNotAvailable, kNotAvailable, "Exception error occured", kNotAvailable, "Passed",
+        kNotAvailable, kNotAvailable};
     for (const ModuleSlot& slot : kModuleSlots)
         EXPECT_EQ(report.Verdict(slot), verdicts[static_cast<std::size_t>(slot.slot)]) << slot.name;
 }
@@ -182,9 +183,10 @@ TEST_F(CollectedReportTest, EffectiveClockTemperatureAndTheInvariantCounterAreRe
     const auto performance = std::find(expected.begin(), expected.end(), "CPU Performance: 100.0 %");
     ASSERT_NE(performance, expected.end());
     expected.insert(performance + 1, DiagnosticReport::kInvariantTscExplained);
-    expected.insert(expected.end() - 2, {"--", "Effective clock at start: 3465 MHz", "Effective clock minimum: 2900 MHz",
-                                         "Effective clock at end: 3300 MHz", "Effective clock source: cycle counter",
-                                         "Highest CPU temperature: 81.3 \u00b0C"});
+    expected.insert(expected.end() - 2,
+                    {"--", "Effective clock at start: 3465 MHz", "Effective clock minimum: 2900 MHz",
+                     "Effective clock at end: 3300 MHz", "Effective clock source: cycle counter",
+                     "Highest CPU temperature: 81.3 \u00b0C"});
     EXPECT_EQ(linesOf(report.ToReport("date")), expected);
 
     // Sensors without a clock, and a clock without sensors.

@@ -102,8 +102,8 @@ TEST(ChartAxesTest, ValueAxesEndAtTheFirstRoundTopAboveTheHighestValue)
         double top;
         double step;
     } cases[] = {
-        {100.0, 100.0, 25.0},   {3465.0, 4000.0, 1000.0}, {2400.0, 2400.0, 600.0},
-        {105.0, 120.0, 30.0},   {0.3, 0.3, 0.075},        {0.0, 4.0, 1.0},
+        {100.0, 100.0, 25.0}, {3465.0, 4000.0, 1000.0}, {2400.0, 2400.0, 600.0},
+        {105.0, 120.0, 30.0}, {0.3, 0.3, 0.075},        {0.0, 4.0, 1.0},
     };
     for (const auto& c : cases) {
         const ValueAxis axis = RoundValueAxis(c.highest, 4);

@@ -25,9 +25,9 @@ constexpr const char* kOtherProgram =
     "\r\n";
 
 // Module prefixes in slot order, as the registry names them.
-const char* const kPrefixes[] = {"ComplexMatrixMod", "CalculatingPiMod", "QSortMod",       "PrimeTestMod",
-                                 "ChipsetMod",       "L1CacheMod",       "L2CacheMod",     "MemoryMod",
-                                 "PeripheralsMod",   "MMXMod",           "SSEMod",         "3DNowMod"};
+const char* const kPrefixes[] = {"ComplexMatrixMod", "CalculatingPiMod", "QSortMod",   "PrimeTestMod",
+                                 "ChipsetMod",       "L1CacheMod",       "L2CacheMod", "MemoryMod",
+                                 "PeripheralsMod",   "MMXMod",           "SSEMod",     "3DNowMod"};
 
 std::vector<std::string> ModuleValueNames()
 {
@@ -127,7 +127,8 @@ AppSettings Distinct()
     s.Email = std::string(254, 'e');
     for (int slot = 0; slot < kModuleSlotCount; ++slot)
         for (int k = 0; k < ModuleSettings::kValueCount; ++k)
-            s.Modules[static_cast<std::size_t>(slot)].Value(k) = slot * 100 + k * 7 - 50 + (slot == 11 && k == 5 ? INT32_MIN + 50 : 0);
+            s.Modules[static_cast<std::size_t>(slot)].Value(k) =
+                slot * 100 + k * 7 - 50 + (slot == 11 && k == 5 ? INT32_MIN + 50 : 0);
     return s;
 }
 
@@ -140,7 +141,10 @@ protected:
     }
     void TearDown() override { EventLog::Instance().Detach(); }
 
-    void WriteStore(const std::string& text) { std::ofstream(dir / RegistryStore::kFileName, std::ios::binary) << text; }
+    void WriteStore(const std::string& text)
+    {
+        std::ofstream(dir / RegistryStore::kFileName, std::ios::binary) << text;
+    }
     std::string StoreText() const { return test::ReadFile(dir / RegistryStore::kFileName); }
 
     test::TempDir dir;
@@ -208,16 +212,15 @@ TEST_F(AppSettingsTest, AllValuesRoundTripThroughTheStore)
 
 TEST_F(AppSettingsTest, ReadsAndWritesInTheirFixedOrders)
 {
-    std::vector<std::string> loadOrder = {"SMTP", "Email", "FirstName", "LastName",
-                                          "PriorityClass", "ThreadPriority", "Precision", "Port", "TimeOut",
-                                          "TimeSet", "TimeManualHrs",
-                                          "IntBench", "FPBench", "MMXBench", "SSEBench", "3DNowBench", "MemBench",
-                                          "VisualEffects", "Logging", "SmartMode", "BurnInMode"};
-    std::vector<std::string> saveOrder = {"Program Name", "Version", "Email", "FirstName", "LastName", "SMTP",
-                                          "Port", "PriorityClass", "ThreadPriority", "Precision",
-                                          "TimeManualHrs", "TimeSet", "TimeOut",
-                                          "IntBench", "FPBench", "MMXBench", "SSEBench", "3DNowBench", "MemBench",
-                                          "VisualEffects", "Logging", "SmartMode", "BurnInMode"};
+    std::vector<std::string> loadOrder = {
+        "SMTP",     "Email",      "FirstName", "LastName",      "PriorityClass", "ThreadPriority", "Precision",
+        "Port",     "TimeOut",    "TimeSet",   "TimeManualHrs", "IntBench",      "FPBench",        "MMXBench",
+        "SSEBench", "3DNowBench", "MemBench",  "VisualEffects", "Logging",       "SmartMode",      "BurnInMode"};
+    std::vector<std::string> saveOrder = {
+        "Program Name", "Version",       "Email",          "FirstName", "LastName",      "SMTP",
+        "Port",         "PriorityClass", "ThreadPriority", "Precision", "TimeManualHrs", "TimeSet",
+        "TimeOut",      "IntBench",      "FPBench",        "MMXBench",  "SSEBench",      "3DNowBench",
+        "MemBench",     "VisualEffects", "Logging",        "SmartMode", "BurnInMode"};
     for (const std::string& name : ModuleValueNames()) {
         loadOrder.push_back(name);
         saveOrder.push_back(name);
@@ -286,15 +289,17 @@ TEST_F(AppSettingsTest, AMalformedStoreLoadsWhatIsReadableAndLosesNothingOnSave)
     const std::string junk(junkBytes, sizeof junkBytes - 1);
     const std::string original = "REGEDIT4\r\n\r\n" + std::string(kOtherProgram) + kSection + junk +
                                  "\r\n"
-                                 "\"Port\"=hex:1a,00,\r\n"            // truncated
-                                 "\"TimeOut\"=hex:07,00,00,00\r\n"    // readable
-                                 "\"SMTP\"=\"no closing quote\r\n"    // truncated
-                                 "\"Email\"=hex:41,00\r\n"            // not a string
-                                 "\"FirstName\"=\"" + std::string(255, 'f') + "\"\r\n"  // too long
+                                 "\"Port\"=hex:1a,00,\r\n"          // truncated
+                                 "\"TimeOut\"=hex:07,00,00,00\r\n"  // readable
+                                 "\"SMTP\"=\"no closing quote\r\n"  // truncated
+                                 "\"Email\"=hex:41,00\r\n"          // not a string
+                                 "\"FirstName\"=\"" +
+                                 std::string(255, 'f') +
+                                 "\"\r\n"  // too long
                                  "\"LastName\"=\"Readable\"\r\n"
-                                 "\"Precision\"=\"twenty\"\r\n"       // a string for a number
+                                 "\"Precision\"=\"twenty\"\r\n"        // a string for a number
                                  "\"Logging\"=hex:00,00,00,00,00\r\n"  // five bytes
-                                 "\"SmartMode\"=dword:0000000\r\n"    // seven digits: still a number
+                                 "\"SmartMode\"=dword:0000000\r\n"     // seven digits: still a number
                                  "\"QSortMod5\"=dword:zzzzzzzz\r\n" +
                                  junk;  // and no line end at the end
     WriteStore(original);
@@ -416,8 +421,8 @@ TEST_F(AppSettingsTest, PresetsTickTheFirstProcessorsAndSetThePriorities)
     const std::array<std::int32_t, 12> smart = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const std::array<std::int32_t, 12> burnIn = {0, 0, 1, 0, -1, -1, 0, 15, 15, -2, -2, -2};
     const PresetCase cases[] = {
-        {1, true, true, true}, {2, true, false, false}, {5, false, true, true}, {5, true, true, false},
-        {2, false, false, false}, {4, true, true, true},
+        {1, true, true, true},  {2, true, false, false},  {5, false, true, true},
+        {5, true, true, false}, {2, false, false, false}, {4, true, true, true},
     };
     for (const bool burn : {false, true}) {
         for (const PresetCase& c : cases) {
@@ -433,7 +438,8 @@ TEST_F(AppSettingsTest, PresetsTickTheFirstProcessorsAndSetThePriorities)
 
             AppSettings expected;
             expected.PriorityClass = 128;
-            const bool supported[12] = {true, true, true, true, true, true, true, true, true, c.mmx, c.sse, c.threeDNow};
+            const bool supported[12] = {true, true, true, true,  true,  true,
+                                        true, true, true, c.mmx, c.sse, c.threeDNow};
             for (std::size_t s = 0; s < 12; ++s) {
                 ModuleSettings& module = expected.Modules[s];
                 module.Enabled = supported[s] ? 1 : 0;
@@ -441,9 +447,9 @@ TEST_F(AppSettingsTest, PresetsTickTheFirstProcessorsAndSetThePriorities)
                     module.Processors[static_cast<std::size_t>(p)] = supported[s] && p < c.processors ? 1 : kUntouched;
                 module.Priority = supported[s] ? (burn ? burnIn[s] : smart[s]) : kUntouched;
             }
-            EXPECT_EQ(settings, expected) << (burn ? "burn-in" : "smart") << " with " << c.processors
-                                          << " processors, MMX " << c.mmx << ", SSE " << c.sse << ", 3DNow! "
-                                          << c.threeDNow;
+            EXPECT_EQ(settings, expected)
+                << (burn ? "burn-in" : "smart") << " with " << c.processors << " processors, MMX " << c.mmx << ", SSE "
+                << c.sse << ", 3DNow! " << c.threeDNow;
         }
     }
 }

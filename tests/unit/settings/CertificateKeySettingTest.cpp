@@ -12,8 +12,9 @@ namespace {
 
 void WriteStore(const std::filesystem::path& folder, const std::string& values)
 {
-    std::ofstream(folder / "registry.reg") << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
-                                            << values;
+    std::ofstream(folder / "registry.reg")
+        << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
+        << values;
 }
 
 TEST(CertificateKeySetting, ReadsTheStringValueOnly)

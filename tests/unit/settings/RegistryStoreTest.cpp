@@ -84,8 +84,7 @@ TEST(RegDocumentTest, ReadsEachValueFormAndSkipsMalformedLines)
     };
     for (const LineCase& c : cases) {
         const char* name = c.line.starts_with("@") ? "" : "A";
-        const RegDocument doc =
-            RegDocument::Parse("REGEDIT4\r\n\r\n[K]\r\n" + c.line + "\r\n\"B\"=\"after\"\r\n");
+        const RegDocument doc = RegDocument::Parse("REGEDIT4\r\n\r\n[K]\r\n" + c.line + "\r\n\"B\"=\"after\"\r\n");
         EXPECT_EQ(FindIn(doc, "K", name), c.expected) << c.line;
         EXPECT_EQ(FindIn(doc, "K", "B"), Sz("after")) << "the line after " << c.line;
     }
@@ -125,10 +124,11 @@ TEST(RegDocumentTest, AMultiMegabyteValueOverContinuationLinesReadsWholeAndWrite
 
 TEST(RegDocumentTest, KeysAndNamesIgnoreCaseAndTheLaterLineWins)
 {
-    const RegDocument doc = RegDocument::Parse("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
-                                               "\"Name\"=\"first\"\r\n\"NAME\"=\"second\"\r\n"
-                                               "\"Other\"=\"kept\"\r\n\"Other\"=\"broken\r\n"
-                                               "[hkey_current_user\\software\\a]\r\n\"Third\"=\"3\"\r\n");
+    const RegDocument doc = RegDocument::Parse(
+        "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\A]\r\n"
+        "\"Name\"=\"first\"\r\n\"NAME\"=\"second\"\r\n"
+        "\"Other\"=\"kept\"\r\n\"Other\"=\"broken\r\n"
+        "[hkey_current_user\\software\\a]\r\n\"Third\"=\"3\"\r\n");
     EXPECT_EQ(FindIn(doc, "HKEY_CURRENT_USER\\SOFTWARE\\A", "name"), Sz("second"));
     EXPECT_EQ(FindIn(doc, "HKEY_CURRENT_USER\\Software\\A", "Other"), Sz("kept"));
     EXPECT_EQ(FindIn(doc, "HKEY_CURRENT_USER\\Software\\A", "Third"), Sz("3"));
@@ -141,13 +141,15 @@ TEST(RegDocumentTest, KeysAndNamesIgnoreCaseAndTheLaterLineWins)
 
 TEST(RegDocumentTest, ValuesUnderADamagedHeaderBelongToNoKey)
 {
-    RegDocument doc = RegDocument::Parse("REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\r\n"
-                                         "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
+    RegDocument doc = RegDocument::Parse(
+        "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\r\n"
+        "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
     EXPECT_EQ(FindIn(doc, "K", "A"), Sz("ours"));
     EXPECT_EQ(FindIn(doc, "K", "B"), std::nullopt);
     doc.Set("K", "B", Sz("new"));
-    EXPECT_EQ(doc.Serialize(), "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\"B\"=\"new\"\r\n\r\n"
-                               "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
+    EXPECT_EQ(doc.Serialize(),
+              "REGEDIT4\r\n\r\n[K]\r\n\"A\"=\"ours\"\r\n\"B\"=\"new\"\r\n\r\n"
+              "[Other program, header cut off\r\n\"B\"=\"theirs\"\r\n");
 }
 
 TEST(RegDocumentTest, AnUnchangedDocumentIsWrittenBackByteForByte)

@@ -43,21 +43,26 @@ TEST_F(RegistryTest, ReadStringTakesOnlyStringsThatFitItsBuffer)
 {
     const std::string longest(254, 'x');
     const std::string tooLong(255, 'y');
-    WriteStore("\"Sz\"=\"text\"\r\n"
-               "\"Empty\"=\"\"\r\n"
-               "\"Expand\"=hex(2):25,50,25,00\r\n"
-               "\"Binary\"=hex:41,42,00\r\n"
-               "\"Dword\"=dword:00000041\r\n"
-               "\"Longest\"=\"" + longest + "\"\r\n"
-               "\"TooLong\"=\"" + tooLong + "\"\r\n"
-               "\"Broken\"=\"no end\r\n");
+    WriteStore(
+        "\"Sz\"=\"text\"\r\n"
+        "\"Empty\"=\"\"\r\n"
+        "\"Expand\"=hex(2):25,50,25,00\r\n"
+        "\"Binary\"=hex:41,42,00\r\n"
+        "\"Dword\"=dword:00000041\r\n"
+        "\"Longest\"=\"" +
+        longest +
+        "\"\r\n"
+        "\"TooLong\"=\"" +
+        tooLong +
+        "\"\r\n"
+        "\"Broken\"=\"no end\r\n");
     RegistryStore store(dir.Path());
     CRegistry registry(store);
     ASSERT_TRUE(registry.Open(kSubKey, false));
     const std::pair<const char*, std::string> cases[] = {
-        {"Sz", "text"},      {"Empty", ""},          {"Expand", "%P%"},        {"Binary", "default"},
-        {"Dword", "default"}, {"Longest", longest}, {"TooLong", "default"}, {"Broken", "default"},
-        {"Missing", "default"},
+        {"Sz", "text"},         {"Empty", ""},         {"Expand", "%P%"},
+        {"Binary", "default"},  {"Dword", "default"},  {"Longest", longest},
+        {"TooLong", "default"}, {"Broken", "default"}, {"Missing", "default"},
     };
     for (const auto& [name, expected] : cases)
         EXPECT_EQ(registry.ReadString(name, "default"), expected) << name;
@@ -65,18 +70,19 @@ TEST_F(RegistryTest, ReadStringTakesOnlyStringsThatFitItsBuffer)
 
 TEST_F(RegistryTest, ReadNumberTakesAnyValueOfExactlyFourBytes)
 {
-    WriteStore("\"Version\"=hex:be,fe,ff,ff\r\n"
-               "\"Dword\"=dword:00000019\r\n"
-               "\"Five\"=hex:01,02,03,04,05\r\n"
-               "\"Two\"=hex:01,02\r\n"
-               "\"Text\"=\"abc\"\r\n"  // four bytes with its NUL: the type is not looked at
-               "\"LongText\"=\"25000\"\r\n"
-               "\"Broken\"=dword:xyz\r\n");
+    WriteStore(
+        "\"Version\"=hex:be,fe,ff,ff\r\n"
+        "\"Dword\"=dword:00000019\r\n"
+        "\"Five\"=hex:01,02,03,04,05\r\n"
+        "\"Two\"=hex:01,02\r\n"
+        "\"Text\"=\"abc\"\r\n"  // four bytes with its NUL: the type is not looked at
+        "\"LongText\"=\"25000\"\r\n"
+        "\"Broken\"=dword:xyz\r\n");
     RegistryStore store(dir.Path());
     CRegistry registry(store);
     ASSERT_TRUE(registry.Open(kSubKey, false));
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"Version", -322}, {"Dword", 25}, {"Five", 77},   {"Two", 77},
+        {"Version", -322},    {"Dword", 25},    {"Five", 77},   {"Two", 77},
         {"Text", 0x00636261}, {"LongText", 77}, {"Broken", 77}, {"Missing", 77},
     };
     for (const auto& [name, expected] : cases)
@@ -111,11 +117,13 @@ TEST_F(RegistryTest, WritesNumbersAsFourByteBinariesAndStringsUpTo254Characters)
         EXPECT_TRUE(registry.WriteString("Longest", std::string(254, 'x')));
         EXPECT_FALSE(registry.WriteString("SMTP", std::string(255, 'y')));
     }
-    EXPECT_EQ(StoreText(), "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
-                           "\"SMTP\"=\"old\"\r\n"
-                           "\"Version\"=hex:be,fe,ff,ff\r\n"
-                           "\"Port\"=hex:19,00,00,00\r\n"
-                           "\"Longest\"=\"" + std::string(254, 'x') + "\"\r\n");
+    EXPECT_EQ(StoreText(),
+              "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Nordvale\\Stovix Pro Lite]\r\n"
+              "\"SMTP\"=\"old\"\r\n"
+              "\"Version\"=hex:be,fe,ff,ff\r\n"
+              "\"Port\"=hex:19,00,00,00\r\n"
+              "\"Longest\"=\"" +
+                  std::string(254, 'x') + "\"\r\n");
 }
 
 TEST_F(RegistryTest, LazyWritesReachTheFileWhenTheKeyIsClosed)

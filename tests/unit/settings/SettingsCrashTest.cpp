@@ -13,8 +13,7 @@
 namespace stovix {
 namespace {
 
-constexpr const char* kOtherProgram =
-    "[HKEY_CURRENT_USER\\Software\\Another Vendor\\Tool]\r\n\"Keep\"=\"me\"\r\n\r\n";
+constexpr const char* kOtherProgram = "[HKEY_CURRENT_USER\\Software\\Another Vendor\\Tool]\r\n\"Keep\"=\"me\"\r\n\r\n";
 
 // Every stored value of generation `g` differs from the same value of every other generation.
 AppSettings Generation(int g)
@@ -25,12 +24,12 @@ AppSettings Generation(int g)
     s.FirstName = "first-" + tag;
     s.LastName = "last-" + tag;
     s.Email = "mail-" + tag;
-    std::int32_t* numbers[] = {&s.PriorityClass, &s.ThreadPriority, &s.Precision, &s.Port,
+    std::int32_t* numbers[] = {&s.PriorityClass, &s.ThreadPriority, &s.Precision,    &s.Port,
                                &s.TimeOut,       &s.TimeSet,        &s.TimeManualHrs};
     for (int i = 0; i < 7; ++i)
         *numbers[i] = g * 10 + i;
-    bool* flags[] = {&s.IntBench,  &s.FPBench,       &s.MMXBench, &s.SSEBench,  &s.ThreeDNowBench,
-                     &s.MemBench,  &s.VisualEffects, &s.Logging,  &s.SmartMode, &s.BurnInMode};
+    bool* flags[] = {&s.IntBench, &s.FPBench,       &s.MMXBench, &s.SSEBench,  &s.ThreeDNowBench,
+                     &s.MemBench, &s.VisualEffects, &s.Logging,  &s.SmartMode, &s.BurnInMode};
     for (int i = 0; i < 10; ++i)
         *flags[i] = (g + i) % 2 == 1;
     for (int slot = 0; slot < kModuleSlotCount; ++slot)
@@ -80,8 +79,8 @@ TEST(SettingsCrashTest, AWriterKilledAtAnyMomentLeavesAWholeStore)
         RegistryStore store(dir.Path());
         ASSERT_TRUE(Generation(0).SaveSettings(store, nullptr));
     }
-    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now() - timing) / kTimedSaves;
+    const auto oneSave =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timing) / kTimedSaves;
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> delayMicroseconds(0, static_cast<int>(oneSave.count()) * 10 + 2000);

@@ -1,5 +1,5 @@
-#include "core/thermal/CpuTemperature.h"
 #include "FakeSysfs.h"
+#include "core/thermal/CpuTemperature.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,7 @@ TEST(CpuTemperature, PicksTheHighestProcessorSensorFromTheSystemFolder)
     sys.HwmonInput(0, "nvme", 1, "74850", "Composite");  // hotter, but a disk
     sys.HwmonInput(1, "k10temp", 1, "61250", "Tctl");
     sys.HwmonInput(1, "k10temp", 3, "66500", "Tccd1");
-    sys.HwmonInput(1, "k10temp", 4, "", "Tccd2");          // a sensor answering nothing
+    sys.HwmonInput(1, "k10temp", 4, "", "Tccd2");  // a sensor answering nothing
     sys.HwmonInput(2, "amdgpu", 1, "80000", "edge");
     sys.ThermalZone(0, "acpitz", "90000");
     sys.ThermalZone(1, "x86_pkg_temp", "64000");

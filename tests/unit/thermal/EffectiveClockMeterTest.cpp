@@ -1,5 +1,5 @@
-#include "core/thermal/EffectiveClockMeter.h"
 #include "FakeSysfs.h"
+#include "core/thermal/EffectiveClockMeter.h"
 
 #include <gtest/gtest.h>
 

@@ -54,8 +54,7 @@ TEST(LiveEffectiveClock, AgreesWithAnIndependentChainWithinTenPercent)
     RecordProperty("measured_mhz", static_cast<int>(measured));
     RecordProperty("reference_mhz", static_cast<int>(reference));
     ASSERT_GT(reference, 0.0);
-    EXPECT_NEAR(measured, reference, reference * 0.10)
-        << "source: " << ClockSourceText(meter.Source());
+    EXPECT_NEAR(measured, reference, reference * 0.10) << "source: " << ClockSourceText(meter.Source());
 }
 
 }  // namespace
