@@ -144,7 +144,7 @@ CDiagnosticResultDlg::CDiagnosticResultDlg(DiagnosticReport results, QWidget* pa
         auto* enlarge = new QPushButton(QStringLiteral("C&hart..."), this);
         SetControlId(enlarge, kChartButtonId);
         enlarge->setAutoDefault(false);
-        units.Place(enlarge, 43, 214 + extra + chart, 50, 14);
+        units.Place(enlarge, 43, 214 + below + chart, 50, 14);
         connect(enlarge, &QPushButton::clicked, this, &CDiagnosticResultDlg::OnChart);
     }
 

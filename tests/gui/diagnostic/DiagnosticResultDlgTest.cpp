@@ -323,6 +323,23 @@ TEST_F(DiagnosticResultDlgTest, TheChartOpensEnlargedAndSavesTheChartAndTheSampl
     EXPECT_EQ(test::ReadFile(dir / "samples.csv"), samples);
 }
 
+// With the effective clock and the hardware group above the chart, the Chart button still stands in
+// the row of Print and OK, below the chart, not on it.
+TEST_F(DiagnosticResultDlgTest, TheChartButtonStandsWithTheOtherButtonsBelowEveryGroup)
+{
+    DiagnosticReport results = SampleResults();
+    results.chart = SampleChart();
+    results.clockAtStart = "3400 MHz";
+    results.hardwareErrors = "none seen";
+    CDiagnosticResultDlg charted(results);
+    const QWidget* enlarge = FindControl(&charted, CDiagnosticResultDlg::kChartButtonId);
+    const QWidget* print = FindControl(&charted, CDiagnosticResultDlg::kPrintId);
+    const QWidget* picture = FindControl(&charted, CDiagnosticResultDlg::kChartId);
+    ASSERT_TRUE(enlarge && print && picture);
+    EXPECT_EQ(enlarge->geometry().top(), print->geometry().top());
+    EXPECT_GT(enlarge->geometry().top(), picture->geometry().bottom());
+}
+
 // A file that cannot be written is said in a box that names it; nothing is left behind.
 TEST(RunChartDlgTest, AFileThatCannotBeWrittenIsSaid)
 {
