@@ -71,18 +71,21 @@ bool DecodeProcessorCaches(const CpuidTable& table, int vendor, CacheInfo& info)
     return decoded;
 }
 
+const CpuidTable* CacheLeavesOf(const ProcessorSet& set, unsigned index, const ExecutionProbes& probes, int& vendor)
+{
+    std::uint32_t bits = 0;
+    if (!GetFeatures(set, index, bits, probes) || !feature::Has(bits, feature::kCacheInfo) ||
+        !GetVendor(set, index, vendor))
+        return nullptr;
+    return set.Table(index);
+}
+
 bool GetCacheInfo(const ProcessorSet& set, unsigned index, CacheInfo& info, const ExecutionProbes& probes)
 {
     info = {};
-    std::uint32_t bits = 0;
     int vendor = 0;
-    if (!GetFeatures(set, index, bits, probes) || !feature::Has(bits, feature::kCacheInfo) ||
-        !GetVendor(set, index, vendor))
-        return false;
-    const CpuidTable* table = set.Table(index);
-    if (!table)
-        return false;
-    return DecodeProcessorCaches(*table, vendor, info);
+    const CpuidTable* table = CacheLeavesOf(set, index, probes, vendor);
+    return table && DecodeProcessorCaches(*table, vendor, info);
 }
 
 }  // namespace stovix

@@ -21,6 +21,10 @@ bool DecodeCacheInfo(const CpuidTable& table, int vendor, CacheInfo& info);
 // the record from those.
 bool DecodeProcessorCaches(const CpuidTable& table, int vendor, CacheInfo& info);
 
+// The CPUID leaves of an available processor whose feature word says "cache info available" (bit 2),
+// with its vendor; null when a query fails or the bit is clear.
+const CpuidTable* CacheLeavesOf(const ProcessorSet& set, unsigned index, const ExecutionProbes& probes, int& vendor);
+
 // The cache record of an available processor. Clears `info`, then fails on the conditions of
 // every query, when the feature word fails or lacks "cache info available" (bit 2), when the
 // vendor query fails, or when decoding finds no record.

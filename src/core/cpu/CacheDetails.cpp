@@ -1,5 +1,6 @@
 #include "core/cpu/CacheDetails.h"
 
+#include "core/cpu/CacheDecoding.h"
 #include "core/cpu/CacheDescriptors.h"
 #include "core/cpu/DeterministicCaches.h"
 #include "core/cpu/FeatureBits.h"
@@ -50,12 +51,8 @@ bool DecodeCacheDetails(const CpuidTable& table, int vendor, CacheInfo& info)
 bool GetCacheDetails(const ProcessorSet& set, unsigned index, CacheInfo& info, const ExecutionProbes& probes)
 {
     info = {};
-    std::uint32_t bits = 0;
     int vendor = 0;
-    if (!GetFeatures(set, index, bits, probes) || !feature::Has(bits, feature::kCacheInfo) ||
-        !GetVendor(set, index, vendor))
-        return false;
-    const CpuidTable* table = set.Table(index);
+    const CpuidTable* table = CacheLeavesOf(set, index, probes, vendor);
     return table && DecodeCacheDetails(*table, vendor, info);
 }
 
