@@ -148,7 +148,8 @@ TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
              "stovix_module_status{module=\"chipset\",status=\"not_available\"} 1",
          })
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\nstovix_module_passes\\{module=\"memory\"\\} [1-9][0-9]*\n")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\nstovix_module_passes_total\\{module=\"memory\"\\} [1-9][0-9]*\n")))
         << text;
     EXPECT_EQ(Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
 

@@ -46,7 +46,8 @@ CliOptions SettingsIn(const std::filesystem::path& folder);
 CliOptions SignalAfter(const std::string& text, int signal);
 
 // Runs stovix-cli with its standard error on a pseudo-terminal of `columns` columns and the given
-// TERM; `err` is everything the terminal received, `out` the captured standard output.
+// TERM; `err` is everything the terminal received, `out` the captured standard output (unless
+// the options send it elsewhere).
 CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliOptions& options, int columns,
                            const std::string& term);
 
