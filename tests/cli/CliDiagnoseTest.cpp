@@ -305,16 +305,6 @@ std::vector<std::string> Cells(const std::string& row)
     return cells;
 }
 
-// The names in a folder, but `keep`.
-std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename() != keep)
-            names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
 {
     // A testing time of 0 ends at the first tick: one row, and the stop goes with it. The zone is
@@ -341,7 +331,7 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     const int after =
         (secondsOfDay(cells[0].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
     EXPECT_NEAR(after, std::stod(cells[1]), 1.0) << rows[1];
-    EXPECT_EQ(Leftovers(dir.Path(), "run.csv"), std::vector<std::string>{"run.svg"});
+    EXPECT_EQ(test::Leftovers(dir.Path(), "run.csv"), std::vector<std::string>{"run.svg"});
 
     const std::string svg = test::ReadFile(dir / "run.svg");
     EXPECT_EQ(svg.rfind("<?xml ", 0), 0u) << svg;
@@ -436,7 +426,7 @@ TEST(CliDiagnose, AFileIsWrittenWholeOrNotAtAll)
             if (existing) {
                 EXPECT_EQ(test::ReadFile(file), "kept\n");
             }
-            EXPECT_EQ(Leftovers(dir.Path(), c.file), std::vector<std::string>{});
+            EXPECT_EQ(test::Leftovers(dir.Path(), c.file), std::vector<std::string>{});
         }
     }
 }

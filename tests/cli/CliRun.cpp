@@ -163,6 +163,15 @@ CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliO
     return result;
 }
 
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != keep)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
 CliOptions SettingsIn(const std::filesystem::path& folder)
 {
     CliOptions options;

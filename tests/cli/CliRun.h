@@ -39,6 +39,9 @@ inline int EndedRunStatus(const CliResult& run)
     return run.err.find("no whole pass of") == std::string::npos ? 0 : 3;
 }
 
+// Files in `folder` other than `keep`: temporary files a writer left behind.
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep);
+
 // Options that give the program the settings stored in `folder` instead of the tests' shared ones.
 CliOptions SettingsIn(const std::filesystem::path& folder);
 
