@@ -53,5 +53,8 @@ python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["cpu"] 
 promtool check metrics <"$host/stovix.prom" || fail "promtool refuses the metrics file"
 grep -qx 'stovix_run_completed 1' "$host/stovix.prom" || fail "the metrics file does not show a completed run"
 grep -qx 'stovix_run_planned_seconds 60' "$host/stovix.prom" || fail "the metrics file shows another testing time"
+grep -qx 'stovix_run_passed 1' "$host/stovix.prom" || fail "the metrics file does not show a passed run"
+grep -Eqx 'stovix_run_last_update_timestamp_seconds [1-9][0-9]*' "$host/stovix.prom" ||
+  fail "the metrics file lacks the time of its last write"
 [[ ! -e "$host/certificate.SVX" ]] || fail "a one-minute run got a certificate"
 echo "ci-fleet: the playbook passed localhost with a one-minute run; summary, JSON and metrics checked"

@@ -6,6 +6,8 @@
 #   format every C++ file as .clang-format lays it out (clang-format 14, installed first)
 #   smoke the window used with the keyboard on a virtual screen (scripts/gui-smoke.sh; installs
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
+#   metrics a run's metrics file through `promtool check metrics`, and the alert rules in
+#         deploy/prometheus through `promtool check rules` and their tests (installs promtool first)
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,9 +77,18 @@ smoke() {
   timeout 120 scripts/gui-smoke.sh build build/gui-smoke
 }
 
+metrics() {
+  scripts/install-deps.sh metrics
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  run_may_stop_short build/stovix-cli diagnose --minutes 0 --mode smart --metrics-file "$scratch/stovix.prom" >/dev/null
+  promtool check metrics <"$scratch/stovix.prom"
+  promtool check rules deploy/prometheus/stovix-rules.yml
+  (cd deploy/prometheus && promtool test rules stovix-rules.test.yml)
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke|format) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke|format ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format|metrics) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|metrics ..." >&2; exit 2 ;;
   esac
 done

@@ -270,7 +270,7 @@ int RunDiagnose(const std::vector<std::string>& words)
         throw UsageError{"unknown mode '" + *modeName + "' (modes: smart, burn-in, custom)"};
     RunOutputs outputs(args, kPrefix);
 
-    RunFiles files(args.Value("csv"), args.Value("chart"));
+    RunFiles files(args.OutputFile("csv"), args.OutputFile("chart"));
     if (!files.Open())
         return kExitFailed;
 

@@ -40,16 +40,6 @@ bool HasLine(const std::string& text, const std::string& line)
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// Files in `folder` other than `keep`: temporary files a writer left behind.
-std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename() != keep)
-            names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
 {
     const test::TempDir folder;
@@ -68,7 +58,7 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
         return;
     }
     EXPECT_NE(run.err.find("certificate written to " + file.string()), std::string::npos) << run.err;
-    EXPECT_EQ(Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
+    EXPECT_EQ(test::Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
 
     const CliResult shown = RunCli({"cert", "show", file.string(), "--json"});
     ASSERT_EQ(shown.status, 0) << shown.err;
@@ -148,9 +138,10 @@ TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
              "stovix_module_status{module=\"chipset\",status=\"not_available\"} 1",
          })
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\nstovix_module_passes\\{module=\"memory\"\\} [1-9][0-9]*\n")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\nstovix_module_passes_total\\{module=\"memory\"\\} [1-9][0-9]*\n")))
         << text;
-    EXPECT_EQ(Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
+    EXPECT_EQ(test::Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
 
     // A module error shows as failed.
     const CliResult failed =

@@ -2,10 +2,12 @@
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/report/DiagnosticReport.h"
 #include "platform/Paths.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -291,29 +293,45 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 constexpr const char* kCsvHeader =
     "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events";
 
+// The cells of a CSV row.
+std::vector<std::string> Cells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::istringstream text(row);
+    for (std::string cell; std::getline(text, cell, ',');)
+        cells.push_back(cell);
+    if (row.ends_with(','))
+        cells.emplace_back();
+    return cells;
+}
+
 TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
 {
-    // A testing time of 0 ends at the first tick: one row, and the stop goes with it.
+    // A testing time of 0 ends at the first tick: one row, and the stop goes with it. The zone is
+    // five and a half hours east of UTC, which the row's time says.
     test::TempDir dir;
+    CliOptions zone = Hooks("short");
+    zone.environment.push_back("TZ=IST-5:30");
     const CliResult result = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json", "--csv",
                                      (dir / "run.csv").string(), "--chart=" + (dir / "run.svg").string()},
-                                    Hooks("short"));
+                                    zone);
     ASSERT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
     EXPECT_EQ(JsonPassed(result), result.status == 0);
     const std::vector<std::string> rows = Lines(dir / "run.csv");
     ASSERT_EQ(rows.size(), 2u) << test::ReadFile(dir / "run.csv");
     EXPECT_EQ(rows[0], kCsvHeader);
-    EXPECT_TRUE(
-        std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],"
-                                             "[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\+05:30,"
+                                                     "[0-9]+\\.[0-9],[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
         << rows[1];
-    // The row's time is the start ("started_at" of the results) plus its seconds.
+    // The row's time is the start ("started_at" of the results, in the same zone) plus its seconds.
     auto secondsOfDay = [](const std::string& time) {
         return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
     };
+    const std::vector<std::string> cells = Cells(rows[1]);
     const int after =
-        (secondsOfDay(rows[1].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
-    EXPECT_NEAR(after, std::stod(rows[1].substr(20)), 1.0) << rows[1];
+        (secondsOfDay(cells[0].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
+    EXPECT_NEAR(after, std::stod(cells[1]), 1.0) << rows[1];
+    EXPECT_EQ(test::Leftovers(dir.Path(), "run.csv"), std::vector<std::string>{"run.svg"});
 
     const std::string svg = test::ReadFile(dir / "run.svg");
     EXPECT_EQ(svg.rfind("<?xml ", 0), 0u) << svg;
@@ -329,7 +347,8 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     const std::vector<std::string> stoppedRows = Lines(dir / "stopped.csv");
     ASSERT_GE(stoppedRows.size(), 2u);
     EXPECT_EQ(stoppedRows.front(), kCsvHeader);
-    EXPECT_TRUE(std::regex_match(stoppedRows.back(), std::regex("[-0-9T:]{19},[0-9]+\\.[0-9],,,,stop")))
+    EXPECT_TRUE(
+        std::regex_match(stoppedRows.back(), std::regex("[-0-9T:]{19}[-+][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],,,,stop")))
         << stoppedRows.back();
 }
 
@@ -361,6 +380,57 @@ TEST(CliDiagnose, FilesThatCannotBeWrittenAreNamedAndFailTheCommand)
     }
 }
 
+// A file that cannot be written whole (here: a limit on the size of files, as a full disk does)
+// is not left behind half-written, and one that was there before stays as it was. Standard error
+// goes to a terminal and standard output to /dev/null, where the limit does not reach.
+TEST(CliDiagnose, AFileIsWrittenWholeOrNotAtAll)
+{
+    const std::size_t header = std::string(kCsvHeader).size() + 1;
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* file;
+        rlim_t limit;
+        bool runs;  // the failure comes after the run started
+    } cases[] = {
+        {"the CSV's header", "--csv", "run.csv", 16, false},
+        {"the CSV's first row", "--csv", "run.csv", header + 8, true},
+        {"the chart", "--chart", "run.svg", 1000, true},
+    };
+    // The settings stored once beforehand, so that the runs under the limit need not store them.
+    const test::TempDir settings;
+    CliOptions options = Hooks("short", test::SettingsIn(settings.Path()));
+    ASSERT_EQ(RunCli({"diagnose", "--minutes", "0", "--mode", "smart"}, options).err.find("Failed to write"),
+              std::string::npos);
+    options.outputTo = "/dev/null";
+    for (const Case& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? ", over an existing file" : ""));
+            test::TempDir dir;
+            const auto file = dir / c.file;
+            if (existing)
+                std::ofstream(file) << "kept\n";
+            CliResult result;
+            {
+                const test::FileSizeLimit limit(c.limit);
+                result = test::RunCliInTerminal(
+                    {"diagnose", "--minutes", "0", "--mode", "smart", c.option, file.string()}, options, 200, "dumb");
+            }
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(
+                result.err.find("stovix-cli diagnose: could not write all of " + file.string() + ": File too large"),
+                std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.err.find("Preparing") != std::string::npos, c.runs) << result.err;
+            EXPECT_EQ(std::filesystem::exists(file), existing);
+            if (existing) {
+                EXPECT_EQ(test::ReadFile(file), "kept\n");
+            }
+            EXPECT_EQ(test::Leftovers(dir.Path(), c.file), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
 {
     struct Case {
@@ -376,6 +446,12 @@ TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
         {{"--mode", "fast"}, "unknown mode 'fast' (modes: smart, burn-in, custom)"},
         {{"--hours"}, "option --hours needs a value"},
         {{"now"}, "unexpected argument 'now'"},
+        // Standard output carries the results: "-" names no file.
+        {{"--csv", "-"}, "--csv needs a file name ('-' is not standard output here: that carries the results)"},
+        {{"--chart=-"}, "--chart needs a file name ('-' is not standard output here"},
+        {{"--metrics-file", "-"}, "--metrics-file needs a file name ('-' is not standard output here"},
+        {{"--certify", "-"}, "--certify needs a file name ('-' is not standard output here"},
+        {{"--csv="}, "--csv needs a file name"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"diagnose"};
@@ -387,6 +463,7 @@ TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
         EXPECT_EQ(result.err.find("Preparing"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+    EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 }  // namespace

@@ -9,10 +9,10 @@ namespace stovix {
 struct RunSample;
 
 // The samples of a run as comma-separated values, one row per tick: the local time (ISO 8601,
-// to the second), seconds since the start, CPU performance in percent, effective clock in MHz,
-// highest temperature in °C, and the events since the previous row ("module error", "throttling",
-// "stop", separated by blanks). A figure not measured in a tick leaves its cell empty. Numbers
-// always have a point as decimal separator. Rows end in a line feed.
+// to the second, with the offset from UTC: "2026-12-15T09:40:37+01:00"), seconds since the start, CPU performance in
+// percent, effective clock in MHz, highest temperature in °C, and the events since the previous row ("module error",
+// "throttling", "stop", separated by blanks). A figure not measured in a tick leaves its cell empty. Numbers always
+// have a point as decimal separator. Rows end in a line feed.
 struct RunCsv {
     static std::string Header();
     static std::string Row(const RunSample& sample, const OleDateTime& startTime);
