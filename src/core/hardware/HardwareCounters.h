@@ -64,8 +64,6 @@ public:
     std::uint64_t Layout() const { return m_layout; }
     // Whether counters of `source` were found (the kernel log is not read here).
     bool Present(HardwareSource source) const { return m_present[static_cast<std::size_t>(source)]; }
-    // The files kept open.
-    std::size_t OpenFiles() const { return m_openFiles; }
 
 private:
     // A file that holds one counter.

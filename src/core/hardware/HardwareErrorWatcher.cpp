@@ -72,12 +72,12 @@ HardwareErrorWatcher::News HardwareErrorWatcher::Finish()
 HardwareErrorWatcher::News HardwareErrorWatcher::Take()
 {
     News news;
-    if (m_reader.Layout() != m_layout)
+    const std::vector<HardwareCounter>& counters = m_reader.Counters();
+    if (m_reader.Layout() != m_layout || m_slots.size() != counters.size())
         Bind();
     // A line for each counter that moved, but a few per source: hundreds of processors that
     // throttle at once would flood the log.
     std::array<std::size_t, kHardwareSourceCount> moved{};
-    const std::vector<HardwareCounter>& counters = m_reader.Counters();
     for (std::size_t i = 0; i < counters.size(); ++i) {
         if (counters[i].value == m_slots[i]->last)
             continue;
