@@ -179,11 +179,11 @@ void HardwareCounterReader::ReadAll()
 
 void HardwareCounterReader::Read()
 {
-    // A listing reads the /proc files too; their rows changing asks for one.
-    const bool listing = m_listDue || m_readsSinceListing >= kListEvery || !ReadProcFiles();
+    // Every kListEvery-th read lists again, which reads the /proc files too; their rows changing
+    // asks for a listing at once.
+    const bool listing = m_listDue || ++m_readsSinceListing >= kListEvery || !ReadProcFiles();
     if (listing)
         List();
-    ++m_readsSinceListing;
     const bool controllers = ReadControllers(false);
     const bool read = ReadTurn() && controllers;
     if (listing)
