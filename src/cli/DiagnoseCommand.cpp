@@ -287,6 +287,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     RunState& state = TheRunState();
     ConsoleRunView view(kPrefix);
     TerminalScheduler scheduler;
+    const HardwareRoots hardware = InjectedHardwareRoots();
     MachineDiagnostic diagnostic({.settings = &settings,
                                   .state = &state,
                                   .log = &EventLog::Instance(),
@@ -294,7 +295,9 @@ int RunDiagnose(const std::vector<std::string>& words)
                                   .progress = &view,
                                   .scheduler = &scheduler,
                                   .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); },
-                                  .seconds = InjectedRunClock()});
+                                  .seconds = InjectedRunClock(),
+                                  .hardwareRoot = hardware.start,
+                                  .hardwareLaterRoot = hardware.later});
     DiagnosticController& controller = diagnostic.Controller();
     controller.SetModuleFaults(InjectedFaults());
     view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);

@@ -1,4 +1,5 @@
 #include "cli/CliRun.h"
+#include "cli/HardwareTrees.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
@@ -86,6 +87,11 @@ TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
         int status;
         const char* why;
     };
+    // Corrected errors and throttling the kernel counted during the run fail nothing, but keep the
+    // run from a certificate.
+    const test::HardwareTrees corrected(test::MemoryController(0, 0), test::MemoryController(3, 0));
+    const std::string throttle = "sys/devices/system/cpu/cpu0/thermal_throttle/core_throttle_count";
+    const test::HardwareTrees throttled({{throttle, "0\n"}}, {{throttle, "12\n"}});
     const Case cases[] = {
         {"too short",
          {"--minutes", "0", "--mode", "smart"},
@@ -102,6 +108,18 @@ TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
          Short(",wrong=3"),
          1,
          "stovix-cli diagnose: no certificate: a module reported an error since the program started"},
+        {"corrected memory errors",
+         {"--minutes", "0", "--mode", "smart"},
+         Short("," + corrected.Hooks()),
+         4,
+         "stovix-cli diagnose: no certificate: the kernel reported hardware errors or throttling during the run "
+         "(memory controller (EDAC) 3 corrected); a certificate needs a run without any\n"},
+        {"thermal throttling",
+         {"--minutes", "0", "--mode", "smart"},
+         Short("," + throttled.Hooks()),
+         4,
+         "stovix-cli diagnose: no certificate: the kernel reported hardware errors or throttling during the run "
+         "(thermal throttling 12 throttling events); a certificate needs a run without any\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

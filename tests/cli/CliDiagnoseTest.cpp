@@ -1,4 +1,5 @@
 #include "cli/CliRun.h"
+#include "cli/HardwareTrees.h"
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/report/DiagnosticReport.h"
 #include "platform/Paths.h"
@@ -196,14 +197,59 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
     }
 }
 
+// The kernel counts an uncorrected memory error during the run: the run fails as after a module
+// error, and every output says what the kernel reported.
+TEST(CliDiagnose, AnUncorrectedHardwareErrorDuringTheRunFailsItWithStatusOne)
+{
+    const test::HardwareTrees trees(test::MemoryController(2, 0), test::MemoryController(2, 1));
+    const CliOptions options = Hooks("short," + trees.Hooks());
+    const char* message =
+        "stovix-cli diagnose: The kernel reported an uncorrected hardware error during the run: "
+        "memory controller (EDAC) 1 uncorrected. The run has failed.\n";
+    const test::TempDir folder;
+    const auto metrics = folder / "stovix.prom";
+
+    const CliResult json =
+        RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--json", "--metrics-file", metrics.string()}, options);
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.err.find(message), std::string::npos) << json.err;
+    EXPECT_FALSE(JsonPassed(json));
+    EXPECT_NE(json.out.find("\"completed\":false"), std::string::npos) << json.out;
+    for (const char* part : {
+             "\"hardware_errors\":{\"failed\":true,\"keeps_from_certificate\":true,"
+             "\"summary\":\"memory controller (EDAC) 1 uncorrected\",",
+             "\"edac\":{\"available\":true,"
+             "\"before\":{\"corrected\":2,\"uncorrected\":0,\"throttling\":0},"
+             "\"after\":{\"corrected\":2,\"uncorrected\":1,\"throttling\":0},"
+             "\"during_run\":{\"corrected\":0,\"uncorrected\":1,\"throttling\":0},\"resets\":0,"
+             "\"changed\":[{\"counter\":\"mc0 ue_count\",\"kind\":\"uncorrected\",\"before\":0,\"after\":1,"
+             "\"during_run\":1,\"resets\":0}]}",
+             "\"pcie_aer\":{\"available\":false,\"not_available\":\"not available here\"}",
+         })
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    const std::string exposition = test::ReadFile(metrics);
+    EXPECT_TRUE(std::regex_search(exposition, std::regex("\nstovix_hardware_errors[a-z_]*\\{source=\"edac\","
+                                                         "kind=\"uncorrected\"\\} 1\n")))
+        << exposition;
+
+    const CliResult text = RunCli({"diagnose", "--hours", "1", "--mode", "smart"}, options);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_NE(text.err.find(message), std::string::npos) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out,
+                                  std::regex("\nHardware errors: +\\.+ memory controller \\(EDAC\\) 1 uncorrected\n")))
+        << text.out;
+}
+
 TEST(CliDiagnose, TheShippedProgramTakesNoFaultFromTheEnvironment)
 {
-    CliOptions options = Hooks("wrong=9");
+    const test::HardwareTrees trees(test::MemoryController(0, 0), test::MemoryController(0, 1));
+    CliOptions options = Hooks("wrong=9," + trees.Hooks());
     options.program = STOVIX_SHIPPED_CLI;
     const CliResult result = RunCli({"diagnose", "--hours", "0", "--mode", "smart", "--json"}, options);
     EXPECT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
     ExpectVerdictFollowsPasses(result.out, 9);
     EXPECT_EQ(result.err.find("MMX Failed"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("hardware error"), std::string::npos) << result.err;
 }
 
 class CliDiagnoseStop : public testing::TestWithParam<int> {};

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace stovix {
 
@@ -30,6 +31,10 @@ struct DiagnosticFrontEnd {
     RunScheduler* scheduler = nullptr;
     std::function<void(const RunSample&)> onSample = {};
     std::function<double()> seconds = {};  // the run's monotonic clock; empty: MonotonicSeconds
+    // Where the kernel's reports of hardware errors are read ("/"), and, when not empty, where at
+    // every tick after the start (HardwareErrorWatcher).
+    std::string hardwareRoot = "/";
+    std::string hardwareLaterRoot = {};
 };
 
 // The run controller of the window and of the command line, wired to this machine: the time-stamp
