@@ -271,7 +271,7 @@ TEST(RunOutcomeTest, HardwareErrorsFailTheRunOrRefuseTheCertificateInEveryOutput
          {0, 4, 0},
          RunVerdict::HardwareFailed,
          CertificateRefusal::HardwareErrors,
-         "Hardware errors: poisoned memory 4 kB poisoned",
+         "Hardware errors: poisoned memory 4 kB",
          "stovix_hardware_poisoned_memory_bytes_total{source=\"memory_poison\"} 4096"},
         {"uncorrected after a module error",
          true,
