@@ -6,6 +6,8 @@
 #   format every C++ file as .clang-format lays it out (clang-format 14, installed first)
 #   smoke the window used with the keyboard on a virtual screen (scripts/gui-smoke.sh; installs
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
+#   unit  the burn-in service's unit as the stovix-cli package installs it: systemd-analyze verify,
+#         and its sandbox scored by systemd-analyze security (fails above 5.0)
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,9 +77,24 @@ smoke() {
   timeout 120 scripts/gui-smoke.sh build build/gui-smoke
 }
 
+unit() {
+  scripts/install-deps.sh unit
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  # What the package installs, beside systemd's own units (verify wants the targets the unit is
+  # ordered after); the manual page the unit names is looked up there too.
+  local root="$scratch/unit-root" unit=stovix-burn-in.service
+  mkdir -p "$root/usr/lib/systemd/system"
+  cp -a /usr/lib/systemd/system/. "$root/usr/lib/systemd/system/"
+  DESTDIR="$root" cmake --install build --component cli --prefix /usr >/dev/null
+  MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" $unit
+  # The exposure score runs from 0 (locked down) to 10; --threshold counts in tenths.
+  systemd-analyze security --offline=true --root="$root" --threshold=50 --no-pager $unit |
+    grep -E '^(✗|→)' || { echo "the unit's exposure is above 5.0 (list above)"; return 1; }
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke|format) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke|format ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format|unit) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|unit ..." >&2; exit 2 ;;
   esac
 done
