@@ -86,7 +86,10 @@ unit() {
   mkdir -p "$root/usr/lib/systemd/system"
   cp -a /usr/lib/systemd/system/. "$root/usr/lib/systemd/system/"
   DESTDIR="$root" cmake --install build --component cli --prefix /usr >/dev/null
-  MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" $unit
+  # verify reports a value it cannot parse but still succeeds: any message fails the gate.
+  local said
+  said=$(MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" $unit 2>&1) || { echo "$said"; return 1; }
+  [[ -z "$said" ]] || { echo "$said"; echo "systemd-analyze verify finds fault with the unit"; return 1; }
   # The exposure score runs from 0 (locked down) to 10; --threshold counts in tenths.
   systemd-analyze security --offline=true --root="$root" --threshold=50 --no-pager $unit |
     grep -E '^(✗|→)' || { echo "the unit's exposure is above 5.0 (list above)"; return 1; }
