@@ -8,6 +8,8 @@
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
 #   unit  the burn-in service's unit as the stovix-cli package installs it: systemd-analyze verify,
 #         and its sandbox scored by systemd-analyze security (fails above 5.0)
+#   service the burn-in service run for a minute by systemd in a container of this machine's own
+#         system (scripts/service-check.sh; root; installs systemd-container first)
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -95,9 +97,14 @@ unit() {
     grep -E '^(✗|→)' || { echo "the unit's exposure is above 5.0 (list above)"; return 1; }
 }
 
+service() {
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  scripts/service-check.sh build
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke|format|unit) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|unit ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format|unit|service) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|unit|service ..." >&2; exit 2 ;;
   esac
 done
