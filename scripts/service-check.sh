@@ -6,8 +6,8 @@
 #   - runs stovix-burn-in.service for one minute in its sandbox, a blocked system call ending the
 #     run instead of failing quietly, with the metrics in node_exporter's textfile folder,
 #   - checks while it runs that it holds only its three capabilities, no new privileges and a
-#     system-call filter, and that its main thread is raised above the module threads, which stay
-#     at nice 0 or below (lower priority), as documented,
+#     system-call filter, and that its main thread is raised above the module threads, which never
+#     run above nice 0, as documented,
 #   - checks afterwards the service's result, the results JSON (a completed run that read the kernel
 #     log) and the metrics file, and that writes outside its two folders are refused,
 #   - checks that removing the package keeps /var/lib/stovix and purging it deletes it.
@@ -136,8 +136,9 @@ timeout 600 systemd-nspawn -q -D "$root" -b --register=no --keep-unit --link-jou
   echo "systemd-nspawn ended with status $?"
 OUTSIDE
 
-cat "$scratch/out/log"
+cat "$scratch/out/log" 2>/dev/null || true
 if [[ -e "$scratch/out/failures" || ! -e "$scratch/out/done" ]]; then
+  [[ -e "$scratch/out/done" ]] || { echo "The check did not finish; the container's console ends:"; tail -20 "$scratch/out/console"; }
   echo "service-check: the burn-in service failed its check (see above)"
   exit 1
 fi
