@@ -22,7 +22,8 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
-deb=$(ls "$scratch"/package/stovix_*.deb)
+# The hosts get the headless package: the command line and the burn-in service, no window.
+deb=$(ls "$scratch"/package/stovix-cli_*.deb)
 
 # As root there is nothing to become (and sudo may be missing).
 become=""

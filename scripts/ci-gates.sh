@@ -8,6 +8,10 @@
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
 #   metrics a run's metrics file through `promtool check metrics`, and the alert rules in
 #         deploy/prometheus through `promtool check rules` and their tests (installs promtool first)
+#   unit  the burn-in service's unit as the stovix-cli package installs it: systemd-analyze verify,
+#         and its sandbox scored by systemd-analyze security (fails above 5.0)
+#   service the burn-in service run for a minute by systemd in a container of this machine's own
+#         system (scripts/service-check.sh; root; installs systemd-container first)
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -86,9 +90,32 @@ metrics() {
   (cd deploy/prometheus && promtool test rules stovix-rules.test.yml)
 }
 
+unit() {
+  scripts/install-deps.sh unit
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  # What the package installs, beside systemd's own units (verify wants the targets the unit is
+  # ordered after); the manual page the unit names is looked up there too.
+  local root="$scratch/unit-root" unit=stovix-burn-in.service
+  mkdir -p "$root/usr/lib/systemd/system"
+  cp -a /usr/lib/systemd/system/. "$root/usr/lib/systemd/system/"
+  DESTDIR="$root" cmake --install build --component cli --prefix /usr >/dev/null
+  # verify reports a value it cannot parse but still succeeds: any message fails the gate.
+  local said
+  said=$(MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" $unit 2>&1) || { echo "$said"; return 1; }
+  [[ -z "$said" ]] || { echo "$said"; echo "systemd-analyze verify finds fault with the unit"; return 1; }
+  # The exposure score runs from 0 (locked down) to 10; --threshold counts in tenths.
+  systemd-analyze security --offline=true --root="$root" --threshold=50 --no-pager $unit |
+    grep -E '^(✗|→)' || { echo "the unit's exposure is above 5.0 (list above)"; return 1; }
+}
+
+service() {
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  scripts/service-check.sh build
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke|format|metrics) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|metrics ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format|metrics|unit|service) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|metrics|unit|service ..." >&2; exit 2 ;;
   esac
 done
