@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace stovix {
 
@@ -29,7 +30,8 @@ struct DiagnosticFrontEnd {
     ModuleProgress* progress = nullptr;
     RunScheduler* scheduler = nullptr;
     std::function<void(const RunSample&)> onSample = {};
-    std::function<double()> seconds = {};  // the run's monotonic clock; empty: MonotonicSeconds
+    std::function<double()> seconds = {};     // the run's monotonic clock; empty: MonotonicSeconds
+    std::function<std::string()> runId = {};  // the id of each run; empty: a fresh one (NewRunId)
 };
 
 // The run controller of the window and of the command line, wired to this machine: the time-stamp
