@@ -24,7 +24,7 @@ ShortestRun ShortestSensibleRun(const AppSettings& settings, int processors)
     // The modules start once the reference clock has been measured.
     constexpr double kPreparation = (2 * DiagnosticController::kSettleMs + DiagnosticController::kMeasureMs) / 1000.0;
     const double sharing = std::max(1.0, static_cast<double>(shortest.modules) / std::max(1, processors));
-    shortest.seconds = kPreparation + shortest.slowest->nominalPassSeconds * sharing;
+    shortest.seconds = kPreparation + shortest.slowest->nominalPassSeconds * sharing * ShortestRun::kPassSlowdown;
     return shortest;
 }
 

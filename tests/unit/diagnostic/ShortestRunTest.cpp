@@ -11,9 +11,10 @@ namespace {
 
 TEST(ShortestRunTest, TheSlowestEnabledPassSharedOutAmongTheProcessorsAfterThePreparation)
 {
-    const double memory = kModuleSlots[7].nominalPassSeconds;
-    const double pi = kModuleSlots[1].nominalPassSeconds;
-    const double prime = kModuleSlots[3].nominalPassSeconds;
+    // A run's pass, per module: its nominal pass slowed down as in a run.
+    const double memory = kModuleSlots[7].nominalPassSeconds * ShortestRun::kPassSlowdown;
+    const double pi = kModuleSlots[1].nominalPassSeconds * ShortestRun::kPassSlowdown;
+    const double prime = kModuleSlots[3].nominalPassSeconds * ShortestRun::kPassSlowdown;
     ASSERT_GT(memory, pi);
     const struct {
         const char* name;
