@@ -1,8 +1,13 @@
 // One tick of the hardware-error watcher on a tree like a large server's: 256 processors (MCE,
 // THR and DFR rows, two throttle counters each), 200 PCI devices with AER counters, two memory
 // controllers with eight DIMMs each, /proc/meminfo and a kernel log, under $TMPDIR. A tick reads
-// the devices and processors in turns (the mean over the turns is shown); the read at the run's
-// end takes everything at once.
+// the devices and processors in turns and lists the folders again every so many ticks: the time
+// shown is the mean over ticks, listings included. The read at the run's end lists again and takes
+// everything at once: about what a tick would cost that read every counter.
+//
+// The counter files stay open between reads up to a quarter of the process's limit of open files;
+// a desktop session's usual limit is 1024, under which most of them are opened at each read: the
+// second tick benchmark shows that case.
 #include "core/hardware/HardwareErrorWatcher.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -80,22 +86,35 @@ std::filesystem::path LargeServerTree()
 
 void BM_HardwareWatcherTick(benchmark::State& state)
 {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    const rlimit usual = limit;
+    if (state.range(0) > 0) {
+        limit.rlim_cur = static_cast<rlim_t>(state.range(0));
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
     const std::filesystem::path root = LargeServerTree();
-    stovix::HardwareErrorWatcher watcher(root.string());
-    watcher.Start();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(watcher.Tick());
+    {
+        stovix::HardwareErrorWatcher watcher(root.string());
+        watcher.Start();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(watcher.Tick());
+    }
     std::filesystem::remove_all(root);
+    setrlimit(RLIMIT_NOFILE, &usual);
 }
-BENCHMARK(BM_HardwareWatcherTick)->Unit(benchmark::kMicrosecond);
+// 0: this process's limit of open files.
+BENCHMARK(BM_HardwareWatcherTick)->ArgName("open_files_limit")->Arg(0)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 void BM_HardwareWatcherFinish(benchmark::State& state)
 {
     const std::filesystem::path root = LargeServerTree();
-    stovix::HardwareErrorWatcher watcher(root.string());
-    watcher.Start();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(watcher.Finish());
+    {
+        stovix::HardwareErrorWatcher watcher(root.string());
+        watcher.Start();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(watcher.Finish());
+    }
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_HardwareWatcherFinish)->Unit(benchmark::kMicrosecond);

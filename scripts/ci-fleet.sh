@@ -24,7 +24,8 @@ fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 (cd "$build" && cpack -G DEB -B "$scratch/package" >/dev/null)
-deb=$(ls "$scratch"/package/stovix_*.deb)
+# The hosts get the headless package: the command line and the burn-in service, no window.
+deb=$(ls "$scratch"/package/stovix-cli_*.deb)
 
 # As root there is nothing to become (and sudo may be missing).
 become=""
@@ -62,6 +63,9 @@ python3 -c 'import json, sys; r = json.load(open(sys.argv[1])); assert r["cpu"] 
 promtool check metrics <"$host/stovix.prom" || fail "promtool refuses the metrics file"
 grep -qx 'stovix_run_completed 1' "$host/stovix.prom" || fail "the metrics file does not show a completed run"
 grep -qx 'stovix_run_planned_seconds 60' "$host/stovix.prom" || fail "the metrics file shows another testing time"
+grep -qx 'stovix_run_passed 1' "$host/stovix.prom" || fail "the metrics file does not show a passed run"
+grep -Eqx 'stovix_run_last_update_timestamp_seconds [1-9][0-9]*' "$host/stovix.prom" ||
+  fail "the metrics file lacks the time of its last write"
 run_id=$(python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["run_id"])' "$host/results.json")
 grep -q "^stovix_run_info{run_id=\"$run_id\"," "$host/stovix.prom" || fail "the metrics file does not carry the run's id"
 [[ ! -e "$host/certificate.SVX" ]] || fail "a one-minute run got a certificate"

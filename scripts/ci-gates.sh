@@ -6,6 +6,12 @@
 #   format every C++ file as .clang-format lays it out (clang-format 14, installed first)
 #   smoke the window used with the keyboard on a virtual screen (scripts/gui-smoke.sh; installs
 #         Xvfb, openbox and xdotool first), with its log and screenshots in build/gui-smoke
+#   metrics a run's metrics file through `promtool check metrics`, and the alert rules in
+#         deploy/prometheus through `promtool check rules` and their tests (installs promtool first)
+#   unit  the burn-in service's unit as the stovix-cli package installs it: systemd-analyze verify,
+#         and its sandbox scored by systemd-analyze security (fails above 5.0)
+#   service the burn-in service run for a minute by systemd in a container of this machine's own
+#         system (scripts/service-check.sh; root; installs systemd-container first)
 # A failed step, a sanitizer report or a fuzz finding ends the script with a non-zero status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,9 +81,41 @@ smoke() {
   timeout 120 scripts/gui-smoke.sh build build/gui-smoke
 }
 
+metrics() {
+  scripts/install-deps.sh metrics
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  run_may_stop_short build/stovix-cli diagnose --minutes 0 --mode smart --metrics-file "$scratch/stovix.prom" >/dev/null
+  promtool check metrics <"$scratch/stovix.prom"
+  promtool check rules deploy/prometheus/stovix-rules.yml
+  (cd deploy/prometheus && promtool test rules stovix-rules.test.yml)
+}
+
+unit() {
+  scripts/install-deps.sh unit
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  # What the package installs, beside systemd's own units (verify wants the targets the unit is
+  # ordered after); the manual page the unit names is looked up there too.
+  local root="$scratch/unit-root" unit=stovix-burn-in.service
+  mkdir -p "$root/usr/lib/systemd/system"
+  cp -a /usr/lib/systemd/system/. "$root/usr/lib/systemd/system/"
+  DESTDIR="$root" cmake --install build --component cli --prefix /usr >/dev/null
+  # verify reports a value it cannot parse but still succeeds: any message fails the gate.
+  local said
+  said=$(MANPATH="$root/usr/share/man" systemd-analyze verify --root="$root" $unit 2>&1) || { echo "$said"; return 1; }
+  [[ -z "$said" ]] || { echo "$said"; echo "systemd-analyze verify finds fault with the unit"; return 1; }
+  # The exposure score runs from 0 (locked down) to 10; --threshold counts in tenths.
+  systemd-analyze security --offline=true --root="$root" --threshold=50 --no-pager $unit |
+    grep -E '^(✗|→)' || { echo "the unit's exposure is above 5.0 (list above)"; return 1; }
+}
+
+service() {
+  [[ -x build/stovix-cli ]] || ./build.sh build
+  scripts/service-check.sh build
+}
+
 for gate in "$@"; do
   case "$gate" in
-    asan|tsan|fuzz|smoke|format) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
-    *) echo "usage: $0 asan|tsan|fuzz|smoke|format ..." >&2; exit 2 ;;
+    asan|tsan|fuzz|smoke|format|metrics|unit|service) printf '\n== gate: %s\n' "$gate"; "$gate" ;;
+    *) echo "usage: $0 asan|tsan|fuzz|smoke|format|metrics|unit|service ..." >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test Stovix.
 # Does nothing when every package is already there.
-# Usage: install-deps.sh [fuzz|smoke|format]
+# Usage: install-deps.sh [fuzz|smoke|format|metrics|unit|service]
 set -euo pipefail
 
 packages=(
@@ -18,11 +18,16 @@ packages=(
 # `install-deps.sh fuzz` adds clang and libFuzzer, for the fuzz targets that CI runs;
 # `install-deps.sh smoke` a virtual screen, a window manager, synthetic input and screenshots, for
 # the window's smoke test (scripts/gui-smoke.sh); `install-deps.sh format` clang-format, for the
-# format gate.
+# format gate; `install-deps.sh metrics` promtool (Debian ships it in prometheus), for the metrics
+# gate; `install-deps.sh unit` systemd-analyze, for the unit gate; `install-deps.sh service`
+# systemd-nspawn, for the service gate (scripts/service-check.sh).
 case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-14-dev) ;;
   smoke) packages+=(xvfb openbox xdotool x11-utils imagemagick) ;;
   format) packages+=(clang-format-14) ;;
+  metrics) packages+=(prometheus) ;;
+  unit) packages+=(systemd) ;;
+  service) packages+=(systemd systemd-container) ;;
 esac
 
 missing=()

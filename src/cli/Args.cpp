@@ -47,6 +47,15 @@ std::optional<std::string> Args::Value(const std::string& name) const
     return it == m_values.end() ? std::nullopt : std::optional(it->second);
 }
 
+std::optional<std::string> Args::OutputFile(const std::string& name) const
+{
+    std::optional<std::string> file = Value(name);
+    if (file && (file->empty() || *file == "-"))
+        throw UsageError{"--" + name +
+                         " needs a file name ('-' is not standard output here: that carries the results)"};
+    return file;
+}
+
 std::optional<long> Args::Number(const std::string& name, long low, long high) const
 {
     const auto text = Value(name);

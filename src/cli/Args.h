@@ -25,6 +25,10 @@ public:
     std::optional<std::string> Value(const std::string& name) const;
     const std::vector<std::string>& Positional() const { return m_positional; }
 
+    // The file an option names for the command to write. An empty name and "-" are usage errors:
+    // standard output carries the command's results, so "-" does not stand for it.
+    std::optional<std::string> OutputFile(const std::string& name) const;
+
     // A whole number in [low, high], or a usage error naming the option.
     std::optional<long> Number(const std::string& name, long low, long high) const;
 

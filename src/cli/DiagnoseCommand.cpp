@@ -326,6 +326,8 @@ int RunDiagnose(const std::vector<std::string>& words)
     if (modeName && !mode)
         throw UsageError{"unknown mode '" + *modeName + "' (modes: smart, burn-in, custom)"};
     RunOutputs outputs(args, kPrefix);
+    const std::optional<std::string> csvPath = args.OutputFile("csv");
+    const std::optional<std::string> chartPath = args.OutputFile("chart");
 
     const LogBanners banners;
     LoadSettingsForThisMachine(kPrefix);
@@ -337,7 +339,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     settings.TestingTime = time.hours ? *time.hours / 24.0 : settings.ChosenTestingHours() / 24.0;
     CheckDuration(time, settings);
     const std::vector<const ModuleSlot*> modules = EnabledModules(settings);
-    RunFiles files(args.Value("csv"), args.Value("chart"));
+    RunFiles files(csvPath, chartPath);
     if (!files.Open())
         return kExitFailed;
 
@@ -345,6 +347,7 @@ int RunDiagnose(const std::vector<std::string>& words)
     state.RunId = runId;  // the first metrics file, written before the run starts, carries it too
     ConsoleRunView view(kPrefix);
     TerminalScheduler scheduler;
+    const HardwareRoots hardware = InjectedHardwareRoots();
     MachineDiagnostic diagnostic(
         {.settings = &settings,
          .state = &state,
@@ -354,7 +357,9 @@ int RunDiagnose(const std::vector<std::string>& words)
          .scheduler = &scheduler,
          .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime, state.RunId); },
          .seconds = InjectedRunClock(),
-         .runId = [&runId] { return runId; }});
+         .runId = [&runId] { return runId; },
+         .hardwareRoot = hardware.start,
+         .hardwareLaterRoot = hardware.later});
     DiagnosticController& controller = diagnostic.Controller();
     controller.SetModuleFaults(InjectedFaults());
     view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);

@@ -12,4 +12,9 @@ std::function<double()> InjectedRunClock()
     return {};
 }
 
+HardwareRoots InjectedHardwareRoots()
+{
+    return {};
+}
+
 }  // namespace stovix::cli

@@ -23,18 +23,16 @@ bool SameFile(const std::string& a, const std::string& b)
     return error ? a == b : first == second;
 }
 
+void Failed(const std::string& path, const char* what, int error)
+{
+    std::fprintf(stderr, "%s: %s %s: %s\n", kPrefix, what, path.c_str(), std::strerror(error != 0 ? error : EIO));
+}
+
 }  // namespace
 
 RunFiles::RunFiles(std::optional<std::string> csvPath, std::optional<std::string> chartPath)
     : m_csvPath(std::move(csvPath)), m_chartPath(std::move(chartPath))
 {
-}
-
-void RunFiles::Failed(const std::string& path, const char* what)
-{
-    const int error = errno;
-    std::fprintf(stderr, "%s: %s %s: %s\n", kPrefix, what, path.c_str(),
-                 error != 0 ? std::strerror(error) : "write error");
 }
 
 bool RunFiles::Open()
@@ -44,20 +42,16 @@ bool RunFiles::Open()
         return false;
     }
     if (m_chartPath) {
-        // Made now so that a wrong folder is known before the run, but not emptied: the chart is
-        // written once the run is over.
-        errno = 0;
-        std::ofstream probe(*m_chartPath, std::ios::app);
-        if (!probe) {
-            Failed(*m_chartPath, "cannot write");
+        // Whether the chart's folder takes a new file is known now, before the run; the chart
+        // itself is written once the run is over.
+        if (const int error = CheckWritable(*m_chartPath)) {
+            Failed(*m_chartPath, "cannot write", error);
             return false;
         }
     }
     if (m_csvPath) {
-        errno = 0;
-        m_csv.open(*m_csvPath, std::ios::trunc);
-        if (!m_csv) {
-            Failed(*m_csvPath, "cannot write");
+        if (!m_csv.Open(*m_csvPath, CFile::OpenMode::WriteCreate)) {
+            Failed(*m_csvPath, "cannot write", m_csv.Error());
             return false;
         }
         Write(RunCsv::Header());
@@ -67,14 +61,12 @@ bool RunFiles::Open()
 
 void RunFiles::Write(const std::string& text)
 {
-    if (!m_csv.is_open() || !m_csvOk)
+    if (!m_csv.IsOpen() || !m_csvOk)
         return;
-    errno = 0;
-    m_csv << text;
-    m_csv.flush();
-    if (!m_csv) {
-        Failed(*m_csvPath, "could not write all of");
+    if (!m_csv.Write(text.data(), text.size())) {
+        Failed(*m_csvPath, "could not write all of", m_csv.Error());
         m_csvOk = false;
+        m_csv.Abort();
     }
 }
 
@@ -87,22 +79,14 @@ bool RunFiles::Finish(const RunSeries& series, const OleDateTime& startTime, con
 {
     if (series.PendingEvents() != 0)
         Write(RunCsv::EventRow(series.PendingEvents(), series.PendingSeconds(), startTime, runId));
-    if (m_csv.is_open()) {
-        errno = 0;
-        m_csv.close();
-        if (m_csv.fail() && m_csvOk) {
-            Failed(*m_csvPath, "could not write all of");
-            m_csvOk = false;
-        }
+    if (m_csv.IsOpen() && !m_csv.Close()) {
+        Failed(*m_csvPath, "could not write all of", m_csv.Error());
+        m_csvOk = false;
     }
     bool chartOk = true;
     if (m_chartPath) {
-        errno = 0;
-        std::ofstream chart(*m_chartPath, std::ios::trunc);
-        chart << RunChart::Svg(series);
-        chart.close();
-        if (chart.fail()) {
-            Failed(*m_chartPath, "could not write all of");
+        if (const int error = WriteWholeFile(*m_chartPath, RunChart::Svg(series))) {
+            Failed(*m_chartPath, "could not write all of", error);
             chartOk = false;
         }
     }

@@ -20,20 +20,6 @@
 #include <ctime>
 
 namespace stovix::cli {
-namespace {
-
-// Whether a new file can be made in the folder of `path`, without touching `path` itself.
-int FolderWritable(const std::filesystem::path& path)
-{
-    CFile probe;
-    if (!probe.Open(path, CFile::OpenMode::WriteCreate))
-        return probe.Error();
-    probe.Abort();
-    return 0;
-}
-
-}  // namespace
-
 std::set<std::string> RunOutputs::Options()
 {
     return {"certify", "owner", "certifier-name", "certifier-email", "comments", "metrics-file"};
@@ -41,7 +27,7 @@ std::set<std::string> RunOutputs::Options()
 
 RunOutputs::RunOutputs(const Args& args, std::string prefix) : m_prefix(std::move(prefix))
 {
-    if (const auto file = args.Value("certify"))
+    if (const auto file = args.OutputFile("certify"))
         m_certificate = *file;
     for (const char* name : {"owner", "certifier-name", "certifier-email", "comments"})
         if (args.Has(name) && !m_certificate)
@@ -51,10 +37,8 @@ RunOutputs::RunOutputs(const Args& args, std::string prefix) : m_prefix(std::mov
     m_entry.certifierEmail = args.Value("certifier-email").value_or("");
     // The issue dialog's comments start as a single blank.
     m_entry.comments = args.Value("comments").value_or(" ");
-    if (const auto file = args.Value("metrics-file"))
+    if (const auto file = args.OutputFile("metrics-file"))
         m_metrics = *file;
-    if ((m_certificate && m_certificate->empty()) || (m_metrics && m_metrics->empty()))
-        throw UsageError{"--certify and --metrics-file need a file name"};
 }
 
 bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
@@ -62,7 +46,7 @@ bool RunOutputs::Prepare(const AppSettings& settings, const RunState& state)
     if (m_certificate) {
         UseCertificateKeySetting();
         TakeMachineIdentity();
-        if (const int error = FolderWritable(*m_certificate)) {
+        if (const int error = CheckWritable(*m_certificate)) {
             std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(), std::strerror(error));
             return false;
         }

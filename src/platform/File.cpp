@@ -45,9 +45,16 @@ bool CFile::Open(const std::filesystem::path& path, OpenMode mode)
     }
 
     struct stat existing {};
-    if (path.filename().empty() || (::stat(path.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode))) {
+    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    if (path.filename().empty() || (exists && S_ISDIR(existing.st_mode))) {
         m_error = EISDIR;
         return false;
+    }
+    if (exists && !S_ISREG(existing.st_mode)) {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            m_error = errno;
+        return m_fd >= 0;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         m_temporary = TemporaryNameFor(path);
@@ -117,11 +124,14 @@ bool CFile::Close()
         m_fd = -1;
         return !m_failed;
     }
-    if (!m_failed && ::fsync(m_fd) != 0)
+    const bool direct = m_temporary.empty();
+    if (!direct && !m_failed && ::fsync(m_fd) != 0)
         Fail(errno);
     if (::close(m_fd) != 0 && !m_failed)
         Fail(errno);
     m_fd = -1;
+    if (direct)
+        return !m_failed;
     if (!m_failed && ::rename(m_temporary.c_str(), m_path.c_str()) != 0)
         Fail(errno);
     if (m_failed) {
@@ -149,6 +159,25 @@ void CFile::Fail(int error)
 {
     m_failed = true;
     m_error = error;
+}
+
+int CheckWritable(const std::filesystem::path& path)
+{
+    CFile probe;
+    if (!probe.Open(path, CFile::OpenMode::WriteCreate))
+        return probe.Error();
+    probe.Abort();
+    return 0;
+}
+
+int WriteWholeFile(const std::filesystem::path& path, const std::string& text)
+{
+    CFile file;
+    if (!file.Open(path, CFile::OpenMode::WriteCreate))
+        return file.Error();
+    if (!file.Write(text.data(), text.size()) || !file.Close())
+        return file.Error() != 0 ? file.Error() : EIO;
+    return 0;
 }
 
 std::optional<std::string> ReadFileText(const std::filesystem::path& path)

@@ -9,10 +9,12 @@ namespace stovix {
 
 // A file opened for reading, or for writing a new content that replaces the file whole.
 //
-// Writing goes to a temporary file beside the target; Close makes it the target in one step
-// (replacing an existing file of that name). When anything failed, or the file is closed by
-// Abort or by the destructor, the temporary file is removed: a half-written file never appears
-// under the target's name, and an existing file of that name stays as it was.
+// Writing goes to a temporary file beside the target; Close syncs it to the disk and makes it the
+// target in one step (replacing an existing file of that name). When anything failed, or the file
+// is closed by Abort or by the destructor, the temporary file is removed: a half-written file
+// never appears under the target's name, and an existing file of that name stays as it was.
+// A target that exists and is no regular file (a terminal, a pipe, /dev/null) has nothing to
+// replace: it is written directly.
 class CFile {
 public:
     enum class OpenMode { Read, WriteCreate };
@@ -55,6 +57,15 @@ private:
     bool m_failed = false;
     int m_error = 0;
 };
+
+// Whether a CFile can write `path` (a new file can be made beside it), without touching `path`
+// itself. Returns 0, or the operating system's error number.
+int CheckWritable(const std::filesystem::path& path);
+
+// Gives `path` the content `text` whole through a CFile: the complete text or, on any failure,
+// nothing new (the temporary file removed, an existing file untouched). Returns 0, or the
+// operating system's error number.
+int WriteWholeFile(const std::filesystem::path& path, const std::string& text);
 
 // The whole of a small file, read without the C++ streams (which set up the locale on first use);
 // nothing when it cannot be opened or read.

@@ -141,7 +141,9 @@ std::optional<HardwareAddress> PermanentAddress(const std::string& interfaceName
 {
     if (interfaceName.empty() || interfaceName.size() >= IFNAMSIZ)
         return std::nullopt;
-    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    // The query goes to the interface, not the socket: a local socket carries it as well as an
+    // Internet one, and it is the only kind the burn-in service's sandbox may open.
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return std::nullopt;
     constexpr std::size_t kRoom = 32;

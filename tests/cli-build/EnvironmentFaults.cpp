@@ -6,7 +6,9 @@
 // passes to milliseconds; "wrong=SLOT" makes that slot's first known-answer check of every pass see
 // a wrong value, so tests can see a module error end the run; "clock=FACTOR" makes the run's own
 // clock count FACTOR seconds for every real second, so a run of hours ends within seconds (its
-// timers and the wall clock keep real time).
+// timers and the wall clock keep real time); "hardware=ROOT" makes the run watch the kernel's
+// reports of hardware errors in the tree ROOT instead of "/", and "hardware-later=ROOT" in the
+// tree ROOT at every tick after the start: a change during the run, whenever the run reads.
 
 #include "cli/InjectedFaults.h"
 #include "core/diagnostic/DiagnosticController.h"
@@ -64,6 +66,18 @@ std::function<double()> InjectedRunClock()
         return {};
     const double base = MonotonicSeconds();
     return [base, factor] { return base + (MonotonicSeconds() - base) * factor; };
+}
+
+HardwareRoots InjectedHardwareRoots()
+{
+    HardwareRoots roots;
+    ForEachHook([&roots](std::string_view item) {
+        if (item.starts_with("hardware="))
+            roots.start = item.substr(9);
+        else if (item.starts_with("hardware-later="))
+            roots.later = item.substr(15);
+    });
+    return roots;
 }
 
 }  // namespace stovix::cli

@@ -1,4 +1,5 @@
 #include "cli/CliRun.h"
+#include "cli/HardwareTrees.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
 
@@ -40,16 +41,6 @@ bool HasLine(const std::string& text, const std::string& line)
     return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
 }
 
-// Files in `folder` other than `keep`: temporary files a writer left behind.
-std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.path().filename() != keep)
-            names.push_back(entry.path().filename().string());
-    return names;
-}
-
 TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
 {
     const test::TempDir folder;
@@ -69,7 +60,7 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
         return;
     }
     EXPECT_NE(run.err.find("certificate written to " + file.string()), std::string::npos) << run.err;
-    EXPECT_EQ(Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
+    EXPECT_EQ(test::Leftovers(folder.Path(), "rack7.SVX"), std::vector<std::string>{});
 
     const CliResult shown = RunCli({"cert", "show", file.string(), "--json"});
     ASSERT_EQ(shown.status, 0) << shown.err;
@@ -101,6 +92,11 @@ TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
         int status;
         const char* why;
     };
+    // Corrected errors and throttling the kernel counted during the run fail nothing, but keep the
+    // run from a certificate.
+    const test::HardwareTrees corrected(test::MemoryController(0, 0), test::MemoryController(3, 0));
+    const std::string throttle = "sys/devices/system/cpu/cpu0/thermal_throttle/core_throttle_count";
+    const test::HardwareTrees throttled({{throttle, "0\n"}}, {{throttle, "12\n"}});
     const Case cases[] = {
         {"too short",
          {"--minutes", "0", "--mode", "smart"},
@@ -117,6 +113,18 @@ TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)
          Short(",wrong=3"),
          1,
          "stovix-cli diagnose: no certificate: a module reported an error since the program started"},
+        {"corrected memory errors",
+         {"--minutes", "0", "--mode", "smart"},
+         Short("," + corrected.Hooks()),
+         4,
+         "stovix-cli diagnose: no certificate: the kernel reported hardware errors or throttling during the run "
+         "(memory controller (EDAC) 3 corrected); a certificate needs a run without any\n"},
+        {"thermal throttling",
+         {"--minutes", "0", "--mode", "smart"},
+         Short("," + throttled.Hooks()),
+         4,
+         "stovix-cli diagnose: no certificate: the kernel reported hardware errors or throttling during the run "
+         "(thermal throttling 12 throttling events); a certificate needs a run without any\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,9 +161,10 @@ TEST(CliCertify, TheMetricsFileHoldsTheRunsLastStateAndNoTemporaryFileStays)
              "stovix_module_status{module=\"chipset\",status=\"not_available\"} 1",
          })
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
-    EXPECT_TRUE(std::regex_search(text, std::regex("\nstovix_module_passes\\{module=\"memory\"\\} [1-9][0-9]*\n")))
+    EXPECT_TRUE(
+        std::regex_search(text, std::regex("\nstovix_module_passes_total\\{module=\"memory\"\\} [1-9][0-9]*\n")))
         << text;
-    EXPECT_EQ(Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
+    EXPECT_EQ(test::Leftovers(folder.Path(), "stovix.prom"), std::vector<std::string>{});
 
     // A module error shows as failed.
     const CliResult failed =

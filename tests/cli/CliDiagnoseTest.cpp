@@ -1,12 +1,15 @@
 #include "cli/CliRun.h"
+#include "cli/HardwareTrees.h"
 #include "core/diagnostic/ModuleSlot.h"
 #include "core/report/DiagnosticReport.h"
 #include "platform/Paths.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -195,14 +198,59 @@ TEST(CliDiagnose, AnInjectedModuleErrorEndsTheRunWithStatusOneAndTheModulesVerdi
     }
 }
 
+// The kernel counts an uncorrected memory error during the run: the run fails as after a module
+// error, and every output says what the kernel reported.
+TEST(CliDiagnose, AnUncorrectedHardwareErrorDuringTheRunFailsItWithStatusOne)
+{
+    const test::HardwareTrees trees(test::MemoryController(2, 0), test::MemoryController(2, 1));
+    const CliOptions options = Hooks("short," + trees.Hooks());
+    const char* message =
+        "stovix-cli diagnose: The kernel reported an uncorrected hardware error during the run: "
+        "memory controller (EDAC) 1 uncorrected. The run has failed.\n";
+    const test::TempDir folder;
+    const auto metrics = folder / "stovix.prom";
+
+    const CliResult json =
+        RunCli({"diagnose", "--hours", "1", "--mode", "smart", "--json", "--metrics-file", metrics.string()}, options);
+    EXPECT_EQ(json.status, 1) << json.err;
+    EXPECT_NE(json.err.find(message), std::string::npos) << json.err;
+    EXPECT_FALSE(JsonPassed(json));
+    EXPECT_NE(json.out.find("\"completed\":false"), std::string::npos) << json.out;
+    for (const char* part : {
+             "\"hardware_errors\":{\"failed\":true,\"keeps_from_certificate\":true,"
+             "\"summary\":\"memory controller (EDAC) 1 uncorrected\",",
+             "\"edac\":{\"available\":true,"
+             "\"before\":{\"corrected\":2,\"uncorrected\":0,\"throttling\":0},"
+             "\"after\":{\"corrected\":2,\"uncorrected\":1,\"throttling\":0},"
+             "\"during_run\":{\"corrected\":0,\"uncorrected\":1,\"throttling\":0},\"resets\":0,"
+             "\"changed\":[{\"counter\":\"mc0 ue_count\",\"kind\":\"uncorrected\",\"before\":0,\"after\":1,"
+             "\"during_run\":1,\"resets\":0}]}",
+             "\"pcie_aer\":{\"available\":false,\"not_available\":\"not available here\"}",
+         })
+        EXPECT_NE(json.out.find(part), std::string::npos) << part << "\n" << json.out;
+    const std::string exposition = test::ReadFile(metrics);
+    EXPECT_TRUE(std::regex_search(exposition, std::regex("\nstovix_hardware_errors[a-z_]*\\{source=\"edac\","
+                                                         "kind=\"uncorrected\"\\} 1\n")))
+        << exposition;
+
+    const CliResult text = RunCli({"diagnose", "--hours", "1", "--mode", "smart"}, options);
+    EXPECT_EQ(text.status, 1) << text.err;
+    EXPECT_NE(text.err.find(message), std::string::npos) << text.err;
+    EXPECT_TRUE(std::regex_search(text.out,
+                                  std::regex("\nHardware errors: +\\.+ memory controller \\(EDAC\\) 1 uncorrected\n")))
+        << text.out;
+}
+
 TEST(CliDiagnose, TheShippedProgramTakesNoFaultFromTheEnvironment)
 {
-    CliOptions options = Hooks("wrong=9");
+    const test::HardwareTrees trees(test::MemoryController(0, 0), test::MemoryController(0, 1));
+    CliOptions options = Hooks("wrong=9," + trees.Hooks());
     options.program = STOVIX_SHIPPED_CLI;
     const CliResult result = RunCli({"diagnose", "--hours", "0", "--mode", "smart", "--json"}, options);
     EXPECT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
     ExpectVerdictFollowsPasses(result.out, 9);
     EXPECT_EQ(result.err.find("MMX Failed"), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find("hardware error"), std::string::npos) << result.err;
 }
 
 class CliDiagnoseStop : public testing::TestWithParam<int> {};
@@ -292,30 +340,46 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 constexpr const char* kCsvHeader =
     "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events,run_id";
 
+// The cells of a CSV row.
+std::vector<std::string> Cells(const std::string& row)
+{
+    std::vector<std::string> cells;
+    std::istringstream text(row);
+    for (std::string cell; std::getline(text, cell, ',');)
+        cells.push_back(cell);
+    if (row.ends_with(','))
+        cells.emplace_back();
+    return cells;
+}
+
 TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
 {
-    // A testing time of 0 ends at the first tick: one row, and the stop goes with it.
+    // A testing time of 0 ends at the first tick: one row, and the stop goes with it. The zone is
+    // five and a half hours east of UTC, which the row's time says.
     test::TempDir dir;
+    CliOptions zone = Hooks("short");
+    zone.environment.push_back("TZ=IST-5:30");
     const CliResult result = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json", "--csv",
                                      (dir / "run.csv").string(), "--chart=" + (dir / "run.svg").string()},
-                                    Hooks("short"));
+                                    zone);
     ASSERT_EQ(result.status, test::EndedRunStatus(result)) << result.err;
     EXPECT_EQ(JsonPassed(result), result.status == 0);
     const std::vector<std::string> rows = Lines(dir / "run.csv");
     ASSERT_EQ(rows.size(), 2u) << test::ReadFile(dir / "run.csv");
     EXPECT_EQ(rows[0], kCsvHeader);
-    EXPECT_TRUE(
-        std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],"
-                                             "[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop," +
-                                             JsonText(result.out, "run_id"))))
+    EXPECT_TRUE(std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\+05:30,"
+                                                     "[0-9]+\\.[0-9],[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop," +
+                                                     JsonText(result.out, "run_id"))))
         << rows[1];
-    // The row's time is the start ("started_at" of the results) plus its seconds.
+    // The row's time is the start ("started_at" of the results, in the same zone) plus its seconds.
     auto secondsOfDay = [](const std::string& time) {
         return std::stoi(time.substr(0, 2)) * 3600 + std::stoi(time.substr(3, 2)) * 60 + std::stoi(time.substr(6, 2));
     };
+    const std::vector<std::string> cells = Cells(rows[1]);
     const int after =
-        (secondsOfDay(rows[1].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
-    EXPECT_NEAR(after, std::stod(rows[1].substr(20)), 1.0) << rows[1];
+        (secondsOfDay(cells[0].substr(11, 8)) - secondsOfDay(JsonText(result.out, "started_at")) + 86400) % 86400;
+    EXPECT_NEAR(after, std::stod(cells[1]), 1.0) << rows[1];
+    EXPECT_EQ(test::Leftovers(dir.Path(), "run.csv"), std::vector<std::string>{"run.svg"});
 
     const std::string svg = test::ReadFile(dir / "run.svg");
     EXPECT_EQ(svg.rfind("<?xml ", 0), 0u) << svg;
@@ -331,7 +395,8 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     const std::vector<std::string> stoppedRows = Lines(dir / "stopped.csv");
     ASSERT_GE(stoppedRows.size(), 2u);
     EXPECT_EQ(stoppedRows.front(), kCsvHeader);
-    EXPECT_TRUE(std::regex_match(stoppedRows.back(), std::regex("[-0-9T:]{19},[0-9]+\\.[0-9],,,,stop,[-0-9a-f]{36}")))
+    EXPECT_TRUE(std::regex_match(stoppedRows.back(),
+                                 std::regex("[-0-9T:]{19}[-+][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],,,,stop,[-0-9a-f]{36}")))
         << stoppedRows.back();
 }
 
@@ -446,6 +511,57 @@ TEST(CliDiagnose, ADurationTooShortForAPassIsRefusedWithTheShortestSensibleOne)
     EXPECT_EQ(JsonNumber(taken.out, "planned_seconds"), std::stod(shortest)) << taken.out;
 }
 
+// A file that cannot be written whole (here: a limit on the size of files, as a full disk does)
+// is not left behind half-written, and one that was there before stays as it was. Standard error
+// goes to a terminal and standard output to /dev/null, where the limit does not reach.
+TEST(CliDiagnose, AFileIsWrittenWholeOrNotAtAll)
+{
+    const std::size_t header = std::string(kCsvHeader).size() + 1;
+    struct Case {
+        const char* name;
+        const char* option;
+        const char* file;
+        rlim_t limit;
+        bool runs;  // the failure comes after the run started
+    } cases[] = {
+        {"the CSV's header", "--csv", "run.csv", 16, false},
+        {"the CSV's first row", "--csv", "run.csv", header + 8, true},
+        {"the chart", "--chart", "run.svg", 1000, true},
+    };
+    // The settings stored once beforehand, so that the runs under the limit need not store them.
+    const test::TempDir settings;
+    CliOptions options = Hooks("short", test::SettingsIn(settings.Path()));
+    ASSERT_EQ(RunCli({"diagnose", "--minutes", "0", "--mode", "smart"}, options).err.find("Failed to write"),
+              std::string::npos);
+    options.outputTo = "/dev/null";
+    for (const Case& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? ", over an existing file" : ""));
+            test::TempDir dir;
+            const auto file = dir / c.file;
+            if (existing)
+                std::ofstream(file) << "kept\n";
+            CliResult result;
+            {
+                const test::FileSizeLimit limit(c.limit);
+                result = test::RunCliInTerminal(
+                    {"diagnose", "--minutes", "0", "--mode", "smart", c.option, file.string()}, options, 200, "dumb");
+            }
+            EXPECT_EQ(result.status, 1) << result.err;
+            EXPECT_NE(
+                result.err.find("stovix-cli diagnose: could not write all of " + file.string() + ": File too large"),
+                std::string::npos)
+                << result.err;
+            EXPECT_EQ(result.err.find("Preparing") != std::string::npos, c.runs) << result.err;
+            EXPECT_EQ(std::filesystem::exists(file), existing);
+            if (existing) {
+                EXPECT_EQ(test::ReadFile(file), "kept\n");
+            }
+            EXPECT_EQ(test::Leftovers(dir.Path(), c.file), std::vector<std::string>{});
+        }
+    }
+}
+
 TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
 {
     struct Case {
@@ -478,6 +594,12 @@ TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
         {{"--mode", "fast"}, "unknown mode 'fast' (modes: smart, burn-in, custom)"},
         {{"--hours"}, "option --hours needs a value"},
         {{"now"}, "unexpected argument 'now'"},
+        // Standard output carries the results: "-" names no file.
+        {{"--csv", "-"}, "--csv needs a file name ('-' is not standard output here: that carries the results)"},
+        {{"--chart=-"}, "--chart needs a file name ('-' is not standard output here"},
+        {{"--metrics-file", "-"}, "--metrics-file needs a file name ('-' is not standard output here"},
+        {{"--certify", "-"}, "--certify needs a file name ('-' is not standard output here"},
+        {{"--csv="}, "--csv needs a file name"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"diagnose"};
@@ -489,6 +611,7 @@ TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
         EXPECT_EQ(result.err.find("Preparing"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+    EXPECT_FALSE(std::filesystem::exists("-"));
 }
 
 }  // namespace

@@ -120,7 +120,8 @@ CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliO
     const auto out = io / "out";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string output = options.outputTo.empty() ? out.string() : options.outputTo;
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, slave, 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::vector<std::string> words = {STOVIX_CLI};
@@ -158,8 +159,17 @@ CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliO
     }
     close(master);
     result.status = StatusOf(status);
-    result.out = ReadFile(out);
+    result.out = options.outputTo.empty() ? ReadFile(out) : std::string();
     return result;
+}
+
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != keep)
+            names.push_back(entry.path().filename().string());
+    return names;
 }
 
 CliOptions SettingsIn(const std::filesystem::path& folder)

@@ -39,6 +39,9 @@ inline int EndedRunStatus(const CliResult& run)
     return run.err.find("no whole pass of") == std::string::npos ? 0 : 3;
 }
 
+// Files in `folder` other than `keep`: temporary files a writer left behind.
+std::vector<std::string> Leftovers(const std::filesystem::path& folder, const std::string& keep);
+
 // Options that give the program the settings stored in `folder` instead of the tests' shared ones.
 CliOptions SettingsIn(const std::filesystem::path& folder);
 
@@ -46,7 +49,8 @@ CliOptions SettingsIn(const std::filesystem::path& folder);
 CliOptions SignalAfter(const std::string& text, int signal);
 
 // Runs stovix-cli with its standard error on a pseudo-terminal of `columns` columns and the given
-// TERM; `err` is everything the terminal received, `out` the captured standard output.
+// TERM; `err` is everything the terminal received, `out` the captured standard output (unless
+// the options send it elsewhere).
 CliResult RunCliInTerminal(const std::vector<std::string>& arguments, const CliOptions& options, int columns,
                            const std::string& term);
 

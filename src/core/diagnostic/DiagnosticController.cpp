@@ -251,9 +251,11 @@ void DiagnosticController::TickSteps()
     if (m_shutDown)
         return;
 
-    // 2. Elapsed time.
+    // 2. Elapsed time. A run an error stopped above lasted until that stop, however long its box
+    // stayed open.
     m_tickSeconds = SecondsSinceStart();
-    SetRanSeconds(m_tickSeconds);
+    if (m_state.Running)
+        SetRanSeconds(m_tickSeconds);
     m_view.SetTimeText(DiagnosticView::TimeLabel::Elapsed, FormatSpan(m_state.Elapsed));
 
     // 3. The planned length; after an error in this same tick the run is stopped a second time.

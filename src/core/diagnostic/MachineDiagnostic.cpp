@@ -10,7 +10,7 @@ namespace stovix {
 MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
     : m_clock(MakeTscClockMeter()),
       m_thermal(MakeThreadThermalSampler()),
-      m_hardware(std::make_unique<HardwareErrorWatcher>("/"))
+      m_hardware(std::make_unique<HardwareErrorWatcher>(frontEnd.hardwareRoot, frontEnd.hardwareLaterRoot))
 {
     DiagnosticServices services;
     services.state = frontEnd.state;

@@ -32,6 +32,10 @@ struct DiagnosticFrontEnd {
     std::function<void(const RunSample&)> onSample = {};
     std::function<double()> seconds = {};     // the run's monotonic clock; empty: MonotonicSeconds
     std::function<std::string()> runId = {};  // the id of each run; empty: a fresh one (NewRunId)
+    // Where the kernel's reports of hardware errors are read ("/"), and, when not empty, where at
+    // every tick after the start (HardwareErrorWatcher).
+    std::string hardwareRoot = "/";
+    std::string hardwareLaterRoot = {};
 };
 
 // The run controller of the window and of the command line, wired to this machine: the time-stamp

@@ -5,9 +5,10 @@
 #include "core/settings/Version.h"
 #include "platform/File.h"
 
-#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace stovix {
 namespace {
@@ -58,10 +59,10 @@ public:
         Family(name, "gauge", help);
         Sample({}, value);
     }
-    void Gauge(const char* name, const char* help, const std::optional<double>& value)
+    void Counter(const char* name, const char* help, double value)
     {
-        if (value)
-            Gauge(name, help, *value);
+        Family(name, "counter", help);
+        Sample({}, value);
     }
     const std::string& Text() const { return m_text; }
 
@@ -70,47 +71,60 @@ private:
     std::string m_text;
 };
 
+std::string SourceLabel(HardwareSource source)
+{
+    return "source=\"" + std::string(HardwareSourceName(source)) + "\"";
+}
+
 // The hardware errors the kernel reported, when the run watched them: which sources exist here,
-// and per source what the run added and how often a counter was reset.
+// and per source what the run added and how often a counter was reset. Each source's counts go
+// to the family of what it counts: errors, throttling events, poisoned memory or log lines.
 void HardwareFamilies(Exposition& out, const RunMetrics& metrics)
 {
     const HardwareFindings& found = metrics.hardware;
     if (!found.watched)
         return;
+    auto counted = [&found](HardwareSource source) {
+        const HardwareSourceFindings& findings = found.Of(source);
+        return findings.available ? &findings : nullptr;
+    };
     out.Gauge("stovix_run_hardware_failed", "1 once the kernel reported an uncorrected hardware error during the run.",
               metrics.hardwareFailed ? 1 : 0);
     out.Family("stovix_hardware_source_available", "gauge",
                "1 for each source of hardware errors this machine publishes, 0 for those it does not.");
     for (const HardwareSourceFindings& source : found.sources)
-        out.Sample("source=\"" + std::string(HardwareSourceName(source.source)) + "\"", source.available ? 1 : 0);
+        out.Sample(SourceLabel(source.source), source.available ? 1 : 0);
+
     out.Family("stovix_hardware_errors_total", "counter",
-               "Hardware errors and throttling events the kernel counted during the run, by source and kind "
-               "(memory_poison in kB); a counter that was reset counts from 0 again.");
-    for (const HardwareSourceFindings& source : found.sources) {
-        if (!source.available || source.source == HardwareSource::KernelLog)
-            continue;
-        const std::string label = "source=\"" + std::string(HardwareSourceName(source.source)) + "\",kind=\"";
-        out.Sample(label + "corrected\"", static_cast<double>(source.added.corrected));
-        out.Sample(label + "uncorrected\"", static_cast<double>(source.added.uncorrected));
-        out.Sample(label + "throttling\"", static_cast<double>(source.added.throttling));
+               "Corrected and uncorrected hardware errors the kernel counted during the run, by source and kind; "
+               "a counter that was reset counts from 0 again.");
+    for (const HardwareSource source :
+         {HardwareSource::MachineCheck, HardwareSource::MemoryController, HardwareSource::PciBus})
+        if (const HardwareSourceFindings* findings = counted(source)) {
+            out.Sample(SourceLabel(source) + ",kind=\"corrected\"", static_cast<double>(findings->added.corrected));
+            out.Sample(SourceLabel(source) + ",kind=\"uncorrected\"", static_cast<double>(findings->added.uncorrected));
+        }
+    if (const HardwareSourceFindings* findings = counted(HardwareSource::ThermalThrottle)) {
+        out.Family("stovix_hardware_throttling_events_total", "counter",
+                   "Throttling events the kernel counted for the processors during the run.");
+        out.Sample(SourceLabel(findings->source), static_cast<double>(findings->added.throttling));
+    }
+    if (const HardwareSourceFindings* findings = counted(HardwareSource::PoisonedMemory)) {
+        out.Family("stovix_hardware_poisoned_memory_bytes_total", "counter",
+                   "Memory the kernel marked as poisoned (hardware corrupted) during the run.");
+        out.Sample(SourceLabel(findings->source), static_cast<double>(findings->added.uncorrected) * 1024.0);
+    }
+    if (counted(HardwareSource::KernelLog)) {
+        out.Family("stovix_hardware_log_lines_total", "counter",
+                   "Log lines the kernel marked as hardware errors during the run.");
+        out.Sample(SourceLabel(HardwareSource::KernelLog),
+                   static_cast<double>(found.kernelLines.size() + found.kernelLinesDropped));
     }
     out.Family("stovix_hardware_counter_resets_total", "counter",
                "Times a hardware error counter went backwards (was reset) during the run.");
     for (const HardwareSourceFindings& source : found.sources)
         if (source.available && source.source != HardwareSource::KernelLog)
-            out.Sample("source=\"" + std::string(HardwareSourceName(source.source)) + "\"", source.resets);
-    if (found.Of(HardwareSource::KernelLog).available) {
-        out.Family("stovix_hardware_kernel_log_lines_total", "counter",
-                   "Kernel log lines marked as hardware errors during the run.");
-        out.Sample("source=\"kernel_log\"", static_cast<double>(found.kernelLines.size() + found.kernelLinesDropped));
-    }
-}
-
-std::optional<double> Hertz(const std::optional<double>& mhz)
-{
-    if (!mhz)
-        return std::nullopt;
-    return *mhz * 1e6;
+            out.Sample(SourceLabel(source.source), source.resets);
 }
 
 }  // namespace
@@ -142,6 +156,7 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
         metrics.clockMhz = state.Throttle.EndMhz();
         metrics.clockStartMhz = state.Throttle.StartMhz();
         metrics.clockMinimumMhz = state.Throttle.MinimumMhz();
+        metrics.throttlingEpisodes = state.Throttle.Episodes();
     }
     metrics.highestCelsius = state.Throttle.MaximumCelsius();
     return metrics;
@@ -157,6 +172,9 @@ std::string PrometheusText(const RunMetrics& metrics)
                1);
     out.Gauge("stovix_run_elapsed_seconds", "Time the diagnostic run has run.", metrics.elapsedSeconds);
     out.Gauge("stovix_run_planned_seconds", "Testing time the diagnostic run was started for.", metrics.plannedSeconds);
+    out.Gauge("stovix_run_last_update_timestamp_seconds",
+              "Wall time this file was written, in seconds since 1970; rewritten at every tick while the run goes.",
+              metrics.updatedSeconds);
     out.Gauge("stovix_run_running", "1 while the diagnostic run is going.", metrics.running ? 1 : 0);
     out.Gauge("stovix_run_completed", "1 once the run reached its planned end, whatever its modules found.",
               metrics.completed ? 1 : 0);
@@ -166,7 +184,7 @@ std::string PrometheusText(const RunMetrics& metrics)
               metrics.passed ? 1 : 0);
     out.Gauge("stovix_run_failed", "1 once a module reported an error or an exception.", metrics.failed ? 1 : 0);
 
-    out.Family("stovix_module_passes", "gauge", "Whole passes each test module has finished in this run.");
+    out.Family("stovix_module_passes_total", "counter", "Whole passes each test module has finished in this run.");
     for (const ModuleSlot& slot : kModuleSlots)
         if (slot.hasTest)
             out.Sample("module=\"" + std::string(slot.id) + "\"",
@@ -177,27 +195,37 @@ std::string PrometheusText(const RunMetrics& metrics)
             out.Sample("module=\"" + std::string(slot.id) + "\",status=\"" + ModuleStatusName(status) + "\"",
                        metrics.modules[static_cast<std::size_t>(slot.slot)].status == status ? 1 : 0);
 
-    out.Gauge("stovix_cpu_performance_percent",
-              "Smoothed CPU performance: the clock as a percentage of the clock at run start.",
-              metrics.performancePercent);
-    out.Gauge("stovix_effective_clock_hertz", "Effective processor clock at the latest tick.", Hertz(metrics.clockMhz));
-    out.Gauge("stovix_effective_clock_start_hertz", "Effective processor clock at the start of the run.",
-              Hertz(metrics.clockStartMhz));
-    out.Gauge("stovix_effective_clock_minimum_hertz", "Lowest effective processor clock of the run.",
-              Hertz(metrics.clockMinimumMhz));
-    out.Gauge("stovix_temperature_highest_celsius", "Highest processor temperature of the run.",
-              metrics.highestCelsius);
+    out.Gauge("stovix_cpu_performance_ratio",
+              "Smoothed CPU performance: the clock as a fraction of the clock at run start, 0 to 1.",
+              metrics.performancePercent / 100.0);
+    if (metrics.clockMhz || metrics.clockStartMhz || metrics.clockMinimumMhz) {
+        out.Family(
+            "stovix_effective_clock_hertz", "gauge",
+            "Effective processor clock: at the latest tick, at the start of the run, and the lowest of the run.");
+        for (const auto& [reading, mhz] :
+             {std::pair{"latest", metrics.clockMhz}, std::pair{"start", metrics.clockStartMhz},
+              std::pair{"minimum", metrics.clockMinimumMhz}})
+            if (mhz)
+                out.Sample(std::string("reading=\"") + reading + "\"", *mhz * 1e6);
+    }
+    if (metrics.throttlingEpisodes)
+        out.Counter("stovix_throttling_episodes_total",
+                    "Throttling episodes of the run: the effective clock below 90% of its start value on two ticks "
+                    "in a row.",
+                    *metrics.throttlingEpisodes);
+    if (metrics.highestCelsius) {
+        out.Family("stovix_temperature_celsius", "gauge", "Processor temperature: the highest of the run.");
+        out.Sample("reading=\"highest\"", *metrics.highestCelsius);
+    }
     HardwareFamilies(out, metrics);
     return out.Text();
 }
 
-int WriteMetricsFile(const std::filesystem::path& path, const RunMetrics& metrics)
+int WriteMetricsFile(const std::filesystem::path& path, RunMetrics metrics)
 {
-    const std::string text = PrometheusText(metrics);
-    CFile file;
-    if (!file.Open(path, CFile::OpenMode::WriteCreate) || !file.Write(text.data(), text.size()) || !file.Close())
-        return file.Error() != 0 ? file.Error() : EIO;
-    return 0;
+    metrics.updatedSeconds = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+    return WriteWholeFile(path, PrometheusText(metrics));
 }
 
 }  // namespace stovix

@@ -38,7 +38,9 @@ struct RunMetrics {
     std::optional<double> clockMhz;  // effective clock: latest, at the start, lowest
     std::optional<double> clockStartMhz;
     std::optional<double> clockMinimumMhz;
+    std::optional<int> throttlingEpisodes;  // noted so far; none while the clock is not measured
     std::optional<double> highestCelsius;
+    double updatedSeconds = 0.0;  // wall time of the snapshot's write, seconds since 1970
 };
 
 // Takes the snapshot from the run's outcome and state; the processor name without its trailing
@@ -46,11 +48,13 @@ struct RunMetrics {
 RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state, std::string processor);
 
 // The snapshot in the Prometheus text exposition format (version 0.0.4), one family per figure,
-// each with HELP and TYPE lines. Figures that were not measured are left out.
+// each with HELP and TYPE lines: counters end in _total, fractions are ratios from 0 to 1, base
+// units (seconds, hertz, bytes), and the kinds of one figure are labels of one family. Figures
+// that were not measured are left out.
 std::string PrometheusText(const RunMetrics& metrics);
 
-// Writes the text to a temporary file beside `path` and renames it over `path`, so a reader never
-// sees half a file. Returns 0, or the system's error number.
-int WriteMetricsFile(const std::filesystem::path& path, const RunMetrics& metrics);
+// Stamps the snapshot with the current wall time and writes its text whole (WriteWholeFile), so a
+// reader never sees half a file. Returns 0, or the system's error number.
+int WriteMetricsFile(const std::filesystem::path& path, RunMetrics metrics);
 
 }  // namespace stovix

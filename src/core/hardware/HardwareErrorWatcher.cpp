@@ -21,10 +21,9 @@ const char* KindText(HardwareErrorKind kind)
 
 }  // namespace
 
-HardwareErrorWatcher::HardwareErrorWatcher(std::string root) : m_root(std::move(root))
+HardwareErrorWatcher::HardwareErrorWatcher(std::string root, std::string laterRoot)
+    : m_root(std::move(root)), m_laterRoot(std::move(laterRoot)), m_reader(m_root)
 {
-    while (!m_root.empty() && m_root.back() == '/')
-        m_root.pop_back();  // "/" reads "/proc/interrupts", not "//proc/interrupts"
 }
 
 HardwareErrorWatcher::News HardwareErrorWatcher::Start()
@@ -34,85 +33,103 @@ HardwareErrorWatcher::News HardwareErrorWatcher::Start()
     m_findings = HardwareFindings();
     m_findings.watched = true;
     m_kernelLogSaid = false;
-    m_ticks = 0;
-    ReadHardwareCounters(m_root, m_read);
-    for (const HardwareCounter& counter : m_read.counters)
+    m_reader.SetRoot(m_root);  // a run before this one went on to the later root
+    m_reader.ReadAll();
+    for (const HardwareCounter& counter : m_reader.Counters())
         m_tracked[{counter.source, counter.name}] =
             Tracked{counter.kind, counter.summed, counter.value, counter.value, 0, 0};
+    Bind();
     for (const HardwareSource source : kHardwareSources) {
-        if (source == HardwareSource::KernelLog || m_read.present[static_cast<std::size_t>(source)])
+        if (source == HardwareSource::KernelLog)
             continue;
-        m_findings.Of(source).unavailable = "not available here";
+        HardwareSourceFindings& found = m_findings.Of(source);
+        found.available = m_reader.Present(source);
+        if (found.available)
+            continue;
+        found.unavailable = "not available here";
         news.lines.push_back(std::string(kPrefix) + HardwareSourceTitle(source) + " not available here");
     }
     m_kernelLog.Open(m_root + "/dev/kmsg");
     ReadKernelLog(news);
     Rebuild();
+    if (!m_laterRoot.empty())
+        m_reader.SetRoot(m_laterRoot);
     return news;
 }
 
 HardwareErrorWatcher::News HardwareErrorWatcher::Tick()
 {
-    return Read(m_ticks++ % kTickSlices, kTickSlices);
+    m_reader.Read();
+    return Take();
 }
 
 HardwareErrorWatcher::News HardwareErrorWatcher::Finish()
 {
-    return Read(0, 1);
+    m_reader.ReadAll();
+    return Take();
 }
 
-HardwareErrorWatcher::News HardwareErrorWatcher::Read(std::size_t slice, std::size_t slices)
+HardwareErrorWatcher::News HardwareErrorWatcher::Take()
 {
     News news;
-    ReadHardwareCounters(m_root, m_read, slice, slices);
+    const std::vector<HardwareCounter>& counters = m_reader.Counters();
+    if (m_reader.Layout() != m_layout || m_slots.size() != counters.size())
+        Bind();
     // A line for each counter that moved, but a few per source: hundreds of processors that
     // throttle at once would flood the log.
     std::array<std::size_t, kHardwareSourceCount> moved{};
-    for (const HardwareCounter& counter : m_read.counters) {
-        std::size_t& count = moved[static_cast<std::size_t>(counter.source)];
-        const std::size_t before = news.lines.size();
-        Update(counter, news);
-        if (news.lines.size() > before && ++count > kLinesPerSource)
-            news.lines.pop_back();
+    for (std::size_t i = 0; i < counters.size(); ++i) {
+        if (counters[i].value == m_slots[i]->last)
+            continue;
+        const std::size_t count = ++moved[static_cast<std::size_t>(counters[i].source)];
+        Update(counters[i], *m_slots[i], count <= kLinesPerSource, news);
     }
     for (const HardwareSource source : kHardwareSources) {
         const std::size_t count = moved[static_cast<std::size_t>(source)];
         if (count > kLinesPerSource)
             news.lines.push_back(std::string(kPrefix) + HardwareSourceTitle(source) + ": " +
                                  std::to_string(count - kLinesPerSource) + " more counters changed");
+        HardwareSourceFindings& found = m_findings.Of(source);
+        if (source != HardwareSource::KernelLog && !found.available && m_reader.Present(source)) {
+            found.available = true;  // a source that appeared during the run
+            found.unavailable.clear();
+        }
     }
-    for (const HardwareSource source : kHardwareSources)
-        if (m_read.present[static_cast<std::size_t>(source)])
-            m_findings.Of(source).available = true;
+    if (news.seen)
+        Rebuild();
     ReadKernelLog(news);
-    Rebuild();
     return news;
 }
 
-void HardwareErrorWatcher::Update(const HardwareCounter& counter, News& news)
+void HardwareErrorWatcher::Bind()
 {
-    // A counter that was not there at the start (a driver loaded, a device added) counts from 0.
-    auto [it, added] = m_tracked.try_emplace({counter.source, counter.name}, Tracked{counter.kind, counter.summed});
-    Tracked& tracked = it->second;
-    if (counter.value == tracked.last)
-        return;
-    std::string line = std::string(kPrefix) + HardwareSourceTitle(counter.source) + " " + counter.name + " " +
-                       KindText(counter.kind) + " from " + std::to_string(tracked.last) + " to " +
-                       std::to_string(counter.value);
+    m_slots.clear();
+    for (const HardwareCounter& counter : m_reader.Counters())
+        // A counter that was not there at the start (a driver loaded, a device added) counts from 0.
+        m_slots.push_back(&m_tracked.try_emplace({counter.source, counter.name}, Tracked{counter.kind, counter.summed})
+                               .first->second);
+    m_layout = m_reader.Layout();
+}
+
+void HardwareErrorWatcher::Update(const HardwareCounter& counter, Tracked& tracked, bool say, News& news)
+{
     std::uint64_t more = 0;
     if (counter.value > tracked.last) {
         more = counter.value - tracked.last;
     } else {
         ++tracked.resets;
         more = counter.value;  // counting started again at 0
-        line += " (the counter was reset)";
     }
+    if (say)
+        news.lines.push_back(std::string(kPrefix) + HardwareSourceTitle(counter.source) + " " + counter.name + " " +
+                             KindText(counter.kind) + " from " + std::to_string(tracked.last) + " to " +
+                             std::to_string(counter.value) +
+                             (counter.value < tracked.last ? " (the counter was reset)" : ""));
     tracked.added += more;
     tracked.last = counter.value;
     news.seen = true;
     if (more > 0 && counter.kind == HardwareErrorKind::Uncorrected)
         news.fails = true;
-    news.lines.push_back(std::move(line));
 }
 
 void HardwareErrorWatcher::ReadKernelLog(News& news)
@@ -142,11 +159,6 @@ void HardwareErrorWatcher::ReadKernelLog(News& news)
 void HardwareErrorWatcher::Rebuild()
 {
     for (HardwareSourceFindings& source : m_findings.sources) {
-        if (source.source == HardwareSource::KernelLog)
-            continue;
-        source.available = source.available || m_read.present[static_cast<std::size_t>(source.source)];
-        if (source.available)
-            source.unavailable.clear();
         source.before = source.after = source.added = {};
         source.resets = 0;
         source.changes.clear();

@@ -10,16 +10,18 @@
 
 namespace stovix {
 
-// Watches what the kernel reports about the hardware during a run: the counters of
-// ReadHardwareCounters and the hardware-error lines of the kernel log, all under `root` (a folder
+// Watches what the kernel reports about the hardware during a run: the counters of a
+// HardwareCounterReader and the hardware-error lines of the kernel log, all under `root` (a folder
 // standing for "/": tests hand in a fixture tree). Only what changes during the run counts: a
 // counter is taken at Start and compared at every Tick; one that appears later counts from 0; one
 // that goes backwards was reset, which is reported and counted from 0 again, never negative.
 //
 // A tick reads the processors' interrupts, the memory controllers, the poisoned memory and the
-// kernel log whole, but the PCI devices and the processors' throttle counters in kTickSlices
-// turns (a large server has hundreds of each): a corrected or uncorrected bus error is seen within
-// kTickSlices ticks. Start and Finish read everything.
+// kernel log whole, but the PCI devices' and processors' throttle counters in turns of
+// HardwareCounterReader::kFilesPerRead files: a desktop's are all read at every tick, a large
+// server's (hundreds of each, which all together cost several times what the rest does) within a
+// few dozen seconds. A device or processor that appears during the run is found within
+// kListEvery ticks. Start and Finish read everything.
 class HardwareErrorWatcher {
 public:
     // What a read brought, for the event log: one line per counter that moved, per kernel line
@@ -30,9 +32,10 @@ public:
         bool fails = false;  // an uncorrected error is among them
     };
 
-    static constexpr std::size_t kTickSlices = 8;
-
-    explicit HardwareErrorWatcher(std::string root);
+    // Start reads `root`, every read after it `laterRoot` when one is given: the command line's test
+    // build hands in a second tree in which counters moved, for a change during the run that does
+    // not depend on when the run reads.
+    explicit HardwareErrorWatcher(std::string root, std::string laterRoot = {});
 
     News Start();
     News Tick();
@@ -52,17 +55,22 @@ private:
     };
     using Key = std::pair<HardwareSource, std::string>;
 
-    News Read(std::size_t slice, std::size_t slices);
-    void Update(const HardwareCounter& counter, News& news);
+    // What the counters just read and the kernel log brought.
+    News Take();
+    // Ties each of the reader's counters to its tracked state.
+    void Bind();
+    void Update(const HardwareCounter& counter, Tracked& tracked, bool say, News& news);
     void ReadKernelLog(News& news);
     void Rebuild();
 
     std::string m_root;
-    HardwareCounterRead m_read;
+    std::string m_laterRoot;
+    HardwareCounterReader m_reader;
     std::map<Key, Tracked> m_tracked;
+    std::vector<Tracked*> m_slots;  // of the reader's counters, in their order
+    std::uint64_t m_layout = 0;     // the reader's, when m_slots were tied
     KernelLogReader m_kernelLog;
     bool m_kernelLogSaid = false;  // its unavailability was said
-    std::size_t m_ticks = 0;
     HardwareFindings m_findings;
 };
 

@@ -16,7 +16,7 @@ std::string Join(const std::vector<std::string>& parts, const char* separator)
 std::string CountsText(HardwareSource source, const HardwareCounts& counts, bool uncorrected, bool others)
 {
     std::vector<std::string> parts;
-    const char* poisonUnit = source == HardwareSource::PoisonedMemory ? " kB poisoned" : " uncorrected";
+    const char* poisonUnit = source == HardwareSource::PoisonedMemory ? " kB" : " uncorrected";
     if (uncorrected && counts.uncorrected > 0)
         parts.push_back(std::to_string(counts.uncorrected) + poisonUnit);
     if (others && counts.corrected > 0)

@@ -87,9 +87,9 @@ void KernelLogReader::Take(const std::string& line, std::vector<std::string>& fo
 std::vector<std::string> KernelLogReader::ReadHardwareErrors()
 {
     std::vector<std::string> found;
-    std::string buffer(kReadSize, '\0');
+    m_buffer.resize(kReadSize);
     for (int reads = 0; m_fd >= 0 && reads < kMaxReadsPerCall; ++reads) {
-        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        const ssize_t n = ::read(m_fd, m_buffer.data(), m_buffer.size());
         if (n == 0)
             break;  // the end of a file standing for the log
         if (n < 0) {
@@ -101,7 +101,7 @@ std::vector<std::string> KernelLogReader::ReadHardwareErrors()
             Close();
             break;
         }
-        m_partial.append(buffer.data(), static_cast<std::size_t>(n));
+        m_partial.append(m_buffer.data(), static_cast<std::size_t>(n));
         std::size_t start = 0;
         for (std::size_t end = m_partial.find('\n'); end != std::string::npos; end = m_partial.find('\n', start)) {
             Take(m_partial.substr(start, end - start), found);

@@ -34,7 +34,8 @@ private:
     void Take(const std::string& line, std::vector<std::string>& found) const;
 
     int m_fd = -1;
-    std::string m_partial;  // the start of a line whose end has not been read yet
+    std::vector<char> m_buffer;  // kept from one read to the next: the log is read at every tick
+    std::string m_partial;       // the start of a line whose end has not been read yet
     std::string m_unavailable;
 };
 

@@ -31,14 +31,20 @@ std::string IsoLocalTime(std::int64_t secondsSince1970)
 
 std::string IsoLocalTime(const OleDateTime& local)
 {
+    const std::optional<std::int64_t> seconds = SecondsSince1970(local);
+    return seconds ? IsoLocalTime(*seconds) : std::string();
+}
+
+std::optional<std::int64_t> SecondsSince1970(const OleDateTime& local)
+{
     // The zone's rules decide daylight saving, as for the wall clock the value was read from.
     std::tm tm{};
     if (!local.GetTm(tm))
-        return {};
+        return std::nullopt;
     const std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1))
-        return {};
-    return IsoLocalTime(static_cast<std::int64_t>(t));
+        return std::nullopt;
+    return static_cast<std::int64_t>(t);
 }
 
 }  // namespace stovix

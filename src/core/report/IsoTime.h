@@ -3,6 +3,7 @@
 #include "platform/OleDateTime.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace stovix {
@@ -13,5 +14,9 @@ std::string IsoLocalTime(std::int64_t secondsSince1970);
 
 // The same for a local date-time value as the diagnostic keeps them.
 std::string IsoLocalTime(const OleDateTime& local);
+
+// The moment a local date-time value names, in seconds since 1970 (the zone's rules decide
+// daylight saving); nothing when it cannot be converted.
+std::optional<std::int64_t> SecondsSince1970(const OleDateTime& local);
 
 }  // namespace stovix

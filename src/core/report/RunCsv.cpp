@@ -2,13 +2,13 @@
 
 #include "core/diagnostic/RunSeries.h"
 #include "core/report/ChartAxes.h"
+#include "core/report/IsoTime.h"
 
+#include <cmath>
 #include <optional>
 
 namespace stovix {
 namespace {
-
-constexpr double kSecondsPerDay = 86'400.0;
 
 std::string Cell(const std::optional<double>& value, int decimals)
 {
@@ -29,9 +29,12 @@ std::string Events(unsigned events)
     return text;
 }
 
+// The row's moment, the start's plus the run's own seconds, with the zone's offset at that moment
+// (a row after a change of daylight saving time shows the new offset); then its seconds.
 std::string Start(double seconds, const OleDateTime& startTime)
 {
-    return (startTime + seconds / kSecondsPerDay).Format("%Y-%m-%dT%H:%M:%S") + "," + FormatFixed(seconds, 1);
+    const std::optional<std::int64_t> start = SecondsSince1970(startTime);
+    return (start ? IsoLocalTime(*start + std::llround(seconds)) : std::string()) + "," + FormatFixed(seconds, 1);
 }
 
 }  // namespace

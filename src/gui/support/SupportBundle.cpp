@@ -1,9 +1,7 @@
 #include "gui/support/SupportBundle.h"
 
 #include "core/settings/AppSettings.h"
-#include "platform/File.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -53,18 +51,6 @@ bool ReadLogCopy(const std::filesystem::path& logPath, std::string& content)
         return false;
     content = copy.str();
     return true;
-}
-
-int WriteSupportBundle(const std::filesystem::path& target, const std::string& text)
-{
-    CFile file;
-    if (!file.Open(target, CFile::OpenMode::WriteCreate))
-        return file.Error();
-    if (!file.Write(text.data(), text.size()) || !file.Close()) {
-        file.Abort();
-        return file.Error() ? file.Error() : EIO;
-    }
-    return 0;
 }
 
 }  // namespace stovix

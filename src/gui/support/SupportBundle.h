@@ -27,8 +27,4 @@ std::string SupportBundleText(const SupportRequest& request, const ProcessorInfo
 // Reads the log file whole; false when it cannot be read.
 bool ReadLogCopy(const std::filesystem::path& logPath, std::string& content);
 
-// Writes `text` as the new content of `target` (never a half-written file). Returns 0, or the
-// operating system's error number.
-int WriteSupportBundle(const std::filesystem::path& target, const std::string& text);
-
 }  // namespace stovix

@@ -8,6 +8,7 @@
 #include "gui/kit/MessageBox.h"
 #include "gui/support/PrivacyStatementDlg.h"
 #include "gui/support/SupportBundle.h"
+#include "platform/File.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "platform/Shell.h"
@@ -184,7 +185,7 @@ void CTabLiveSupport::OnSubmit()
     const bool logReadable = ReadLogCopy(logPath, log);
     const std::string text = SupportBundleText(request, m_context.cpu, logPath, log, logReadable);
 
-    const int error = WriteSupportBundle(QFile::encodeName(target).toStdString(), text);
+    const int error = WriteWholeFile(QFile::encodeName(target).toStdString(), text);
     if (error != 0) {
         ShowMessageBox(this, QStringLiteral("Failed to save \"%1\", Error: %2").arg(target).arg(error));
         return;

@@ -343,10 +343,19 @@ TEST_F(DiagnosticControllerTest, ModuleErrorStopsTheRunAndTheNextRunAtItsFirstTi
     EXPECT_EQ(Position(6058), -1);  // Prime Test ends quietly after its error
     view.calls.clear();
 
+    // The box stays open for half a minute: the run still lasted until its stop.
+    double ranAtTheBox = -1.0;
+    view.onMessage = [&](const std::string&) {
+        ranAtTheBox = state.RanSeconds;
+        scheduler.nowMs += 30'000;
+    };
     Tick();
+    view.onMessage = nullptr;
     EXPECT_EQ(view.With("message"), Strings{"message Error: Prime test failed"});
     EXPECT_EQ(view.With("results").size(), 1u);
     EXPECT_FALSE(state.Running);
+    EXPECT_GE(ranAtTheBox, 0.0);
+    EXPECT_DOUBLE_EQ(state.RanSeconds, ranAtTheBox);
     // Stop routine, then the error in the log.
     const std::ptrdiff_t ended = Position(6050);
     ASSERT_GE(ended, 0);

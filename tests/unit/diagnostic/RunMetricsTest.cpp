@@ -3,6 +3,7 @@
 #include "core/settings/AppSettings.h"
 #include "support/TempDir.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 #include <limits>
 #include <regex>
@@ -17,7 +18,8 @@ bool HasLine(const std::string& text, const std::string& line)
 }
 
 // Every line is a HELP or TYPE comment or a sample "name{labels} value"; every sample's family
-// was declared before it, once.
+// was declared before it, once; counters and only counters end in _total; no name carries a
+// percentage.
 void ExpectWellFormed(const std::string& text)
 {
     const std::regex help("# HELP ([a-z_]+) .+");
@@ -36,6 +38,8 @@ void ExpectWellFormed(const std::string& text)
             family = match[1].str();
         } else if (std::regex_match(line, match, type)) {
             EXPECT_EQ(match[1].str(), family) << line;
+            EXPECT_EQ(family.ends_with("_total"), match[2].str() == "counter") << line;
+            EXPECT_EQ(family.find("percent"), std::string::npos) << line;
         } else {
             ASSERT_TRUE(std::regex_match(line, match, sample)) << line;
             EXPECT_EQ(match[1].str(), family) << line;
@@ -150,7 +154,9 @@ TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnit
     metrics.clockMhz = 2900.5;
     metrics.clockStartMhz = 3465;
     metrics.clockMinimumMhz = 2800;
+    metrics.throttlingEpisodes = 2;
     metrics.highestCelsius = 71.5;
+    metrics.updatedSeconds = 1767225600;
     const std::string text = PrometheusText(metrics);
     ExpectWellFormed(text);
     for (const char* line : {
@@ -162,21 +168,24 @@ TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnit
              "stovix_run_completed 0",
              "stovix_run_passed 0",
              "stovix_run_failed 1",
-             "# TYPE stovix_module_passes gauge",
-             R"(stovix_module_passes{module="memory"} 12)",
+             "# TYPE stovix_module_passes_total counter",
+             R"(stovix_module_passes_total{module="memory"} 12)",
              R"(stovix_module_status{module="memory",status="running"} 1)",
              R"(stovix_module_status{module="memory",status="passed"} 0)",
              R"(stovix_module_status{module="calculating_pi",status="failed"} 1)",
              R"(stovix_module_status{module="sse",status="not_available"} 1)",
-             "stovix_cpu_performance_percent 99.25",
-             "stovix_effective_clock_hertz 2900500000",
-             "stovix_effective_clock_start_hertz 3465000000",
-             "stovix_effective_clock_minimum_hertz 2800000000",
-             "stovix_temperature_highest_celsius 71.5",
+             "stovix_cpu_performance_ratio 0.9925",
+             R"(stovix_effective_clock_hertz{reading="latest"} 2900500000)",
+             R"(stovix_effective_clock_hertz{reading="start"} 3465000000)",
+             R"(stovix_effective_clock_hertz{reading="minimum"} 2800000000)",
+             "# TYPE stovix_throttling_episodes_total counter",
+             "stovix_throttling_episodes_total 2",
+             R"(stovix_temperature_celsius{reading="highest"} 71.5)",
+             "stovix_run_last_update_timestamp_seconds 1767225600",
          })
         EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
     // Slots without a test have a status but no passes.
-    EXPECT_EQ(text.find(R"(stovix_module_passes{module="sse"})"), std::string::npos);
+    EXPECT_EQ(text.find(R"(stovix_module_passes_total{module="sse"})"), std::string::npos);
     // Seven statuses for each of the twelve slots, exactly one of them set.
     const std::regex set(R"(\nstovix_module_status\{[^}]*\} 1)");
     EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), set), std::sregex_iterator()), 12);
@@ -186,21 +195,72 @@ TEST(RunMetricsTest, FiguresNotMeasuredAreLeftOut)
 {
     const std::string text = PrometheusText(RunMetrics{});
     ExpectWellFormed(text);
-    for (const char* name : {"stovix_effective_clock_hertz", "stovix_effective_clock_start_hertz",
-                             "stovix_effective_clock_minimum_hertz", "stovix_temperature_highest_celsius"})
+    for (const char* name :
+         {"stovix_effective_clock_hertz", "stovix_throttling_episodes_total", "stovix_temperature_celsius", "hardware"})
         EXPECT_EQ(text.find(name), std::string::npos) << name;
-    EXPECT_TRUE(HasLine(text, "stovix_cpu_performance_percent 0"));
+    EXPECT_TRUE(HasLine(text, "stovix_cpu_performance_ratio 0"));
+
+    // The clock measured at the start only: the readings there are, no others.
+    RunMetrics started;
+    started.clockStartMhz = 3000;
+    const std::string startedText = PrometheusText(started);
+    ExpectWellFormed(startedText);
+    EXPECT_TRUE(HasLine(startedText, R"(stovix_effective_clock_hertz{reading="start"} 3000000000)")) << startedText;
+    EXPECT_EQ(startedText.find("reading=\"latest\""), std::string::npos) << startedText;
 
     // Values a division could leave are written as the format spells them.
     RunMetrics odd;
     odd.performancePercent = std::numeric_limits<double>::quiet_NaN();
     odd.highestCelsius = std::numeric_limits<double>::infinity();
     const std::string oddText = PrometheusText(odd);
-    EXPECT_TRUE(HasLine(oddText, "stovix_cpu_performance_percent NaN")) << oddText;
-    EXPECT_TRUE(HasLine(oddText, "stovix_temperature_highest_celsius +Inf")) << oddText;
+    EXPECT_TRUE(HasLine(oddText, "stovix_cpu_performance_ratio NaN")) << oddText;
+    EXPECT_TRUE(HasLine(oddText, R"(stovix_temperature_celsius{reading="highest"} +Inf)")) << oddText;
 }
 
-TEST(RunMetricsTest, TheFileIsReplacedWholeAndAFolderThatIsMissingIsAnError)
+// Every source's counts go to the family of what they count, so that a sum over a family adds
+// like to like: errors by kind, throttling events, bytes of poisoned memory, log lines.
+TEST(RunMetricsTest, HardwareCountsGoToTheFamilyOfWhatTheyCount)
+{
+    RunMetrics metrics;
+    metrics.hardware.watched = true;
+    for (HardwareSourceFindings& source : metrics.hardware.sources)
+        source.available = true;
+    metrics.hardware.Of(HardwareSource::MachineCheck).added = {1, 2, 0};
+    metrics.hardware.Of(HardwareSource::MemoryController).added = {3, 0, 0};
+    metrics.hardware.Of(HardwareSource::MemoryController).resets = 1;
+    metrics.hardware.Of(HardwareSource::PoisonedMemory).added = {0, 8, 0};
+    metrics.hardware.Of(HardwareSource::ThermalThrottle).added = {0, 0, 5};
+    metrics.hardware.kernelLines = {"mce: [Hardware Error]: one", "mce: [Hardware Error]: two"};
+    metrics.hardware.kernelLinesDropped = 1;
+    metrics.hardwareFailed = true;
+    const std::string text = PrometheusText(metrics);
+    ExpectWellFormed(text);
+    for (const char* line : {
+             "stovix_run_hardware_failed 1",
+             R"(stovix_hardware_source_available{source="kernel_log"} 1)",
+             R"(stovix_hardware_errors_total{source="machine_check",kind="corrected"} 1)",
+             R"(stovix_hardware_errors_total{source="machine_check",kind="uncorrected"} 2)",
+             R"(stovix_hardware_errors_total{source="edac",kind="corrected"} 3)",
+             R"(stovix_hardware_errors_total{source="pcie_aer",kind="uncorrected"} 0)",
+             R"(stovix_hardware_throttling_events_total{source="thermal_throttle"} 5)",
+             R"(stovix_hardware_poisoned_memory_bytes_total{source="memory_poison"} 8192)",
+             R"(stovix_hardware_log_lines_total{source="kernel_log"} 3)",
+             R"(stovix_hardware_counter_resets_total{source="edac"} 1)",
+         })
+        EXPECT_TRUE(HasLine(text, line)) << line << "\n" << text;
+    for (const char* absent : {"stovix_hardware_errors_total{source=\"thermal_throttle\"",
+                               "stovix_hardware_errors_total{source=\"memory_poison\"",
+                               "stovix_hardware_errors_total{source=\"kernel_log\"", "kind=\"throttling\""})
+        EXPECT_EQ(text.find(absent), std::string::npos) << absent << "\n" << text;
+
+    // A source this machine does not publish is said to be missing and counts nothing.
+    metrics.hardware.Of(HardwareSource::ThermalThrottle).available = false;
+    const std::string without = PrometheusText(metrics);
+    EXPECT_TRUE(HasLine(without, R"(stovix_hardware_source_available{source="thermal_throttle"} 0)")) << without;
+    EXPECT_EQ(without.find("stovix_hardware_throttling_events_total"), std::string::npos) << without;
+}
+
+TEST(RunMetricsTest, TheFileIsReplacedWholeStampedWithTheTimeOfItsWrite)
 {
     const test::TempDir folder;
     const auto file = folder / "stovix.prom";
@@ -208,8 +268,18 @@ TEST(RunMetricsTest, TheFileIsReplacedWholeAndAFolderThatIsMissingIsAnError)
     metrics.elapsedSeconds = 2;
     ASSERT_EQ(WriteMetricsFile(file, metrics), 0);
     metrics.elapsedSeconds = 4;
+    const auto before = std::time(nullptr);
     ASSERT_EQ(WriteMetricsFile(file, metrics), 0);
-    EXPECT_EQ(test::ReadFile(file), PrometheusText(metrics));
+    const auto after = std::time(nullptr);
+    const std::string text = test::ReadFile(file);
+    std::smatch stamp;
+    ASSERT_TRUE(std::regex_search(text, stamp, std::regex("\nstovix_run_last_update_timestamp_seconds ([0-9]+)\n")))
+        << text;
+    const auto written = std::stoll(stamp[1].str());
+    EXPECT_GE(written, before);
+    EXPECT_LE(written, after);
+    metrics.updatedSeconds = static_cast<double>(written);
+    EXPECT_EQ(text, PrometheusText(metrics));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         ++files;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace stovix {
@@ -74,16 +75,23 @@ private:
     test::TempDir m_dir;
 };
 
-// Enough ticks for every device and processor to be read once.
-HardwareErrorWatcher::News TickThroughAll(HardwareErrorWatcher& watcher)
+// `ticks` ticks, what they brought together.
+HardwareErrorWatcher::News TickTimes(HardwareErrorWatcher& watcher, std::size_t ticks)
 {
     HardwareErrorWatcher::News all;
-    for (std::size_t i = 0; i < HardwareErrorWatcher::kTickSlices; ++i) {
+    for (std::size_t i = 0; i < ticks; ++i) {
         HardwareErrorWatcher::News news = watcher.Tick();
         all.lines.insert(all.lines.end(), news.lines.begin(), news.lines.end());
         all.fails = all.fails || news.fails;
     }
     return all;
+}
+
+// Enough ticks for the folders to be listed again, so that a source that appeared is found (and
+// for every counter file of the small trees here to be read).
+HardwareErrorWatcher::News TickThroughAll(HardwareErrorWatcher& watcher)
+{
+    return TickTimes(watcher, HardwareCounterReader::kListEvery);
 }
 
 std::string Joined(const std::vector<std::string>& lines)
@@ -221,6 +229,119 @@ TEST(HardwareErrorWatcher, ACounterThatGoesBackwardsIsAResetNeverANegativeCount)
     EXPECT_EQ(aer->changes[0].resets, 1);
     EXPECT_EQ(aer->changes[0].added, 3u);
     EXPECT_FALSE(watcher.Findings().Fails());
+}
+
+TEST(HardwareErrorWatcher, ReadsADeviceThatAppearedDuringTheRunAtTheTicksAfter)
+{
+    HardwareTree tree;
+    tree.Meminfo("0");
+    HardwareErrorWatcher watcher(tree.Root());
+    watcher.Start();
+    tree.Aer("0", "0");
+    EXPECT_TRUE(TickThroughAll(watcher).lines.empty());
+    EXPECT_TRUE(watcher.Findings().Of(HardwareSource::PciBus).available);
+    tree.Aer("0", "1");
+    const HardwareErrorWatcher::News news = watcher.Tick();
+    EXPECT_TRUE(news.fails);
+    EXPECT_THAT(news.lines, ElementsAre("Hardware errors: PCIe bus (AER) 0000:00:1c.0 fatal uncorrected from 0 to 1"));
+}
+
+// The devices' and processors' counter files are read in turns of kFilesPerRead: a change in any
+// of them is seen within as many ticks as there are turns (at the next tick where there are fewer
+// files) and counted once, whether the files stay open or, beyond the budget of open files, are
+// opened at each read.
+TEST(HardwareErrorWatcher, SeesAChangeInEveryThrottleCounterWithinItsTurnAndCountsItOnce)
+{
+    constexpr int kTurn = static_cast<int>(HardwareCounterReader::kFilesPerRead);
+    struct Case {
+        int processors;    // two files each
+        rlim_t openFiles;  // the limit of open files during the run; 0: the process's own
+        std::size_t ticks;
+    };
+    const Case cases[] = {
+        {kTurn / 2, 0, 1}, {kTurn, 0, 2}, {kTurn, 40, 2},  // 10 files kept open, the others opened at each read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.processors) + " processors, limit " + std::to_string(c.openFiles));
+        rlimit usual{};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &usual), 0);
+        if (c.openFiles > 0) {
+            rlimit low = usual;
+            low.rlim_cur = c.openFiles;
+            ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+        }
+        HardwareTree tree;
+        const auto write = [&](const char* core, const char* package) {
+            for (int cpu = 0; cpu < c.processors; ++cpu) {
+                const std::string folder = "sys/devices/system/cpu/cpu" + std::to_string(cpu) + "/thermal_throttle/";
+                tree.Write(folder + "core_throttle_count", core);
+                tree.Write(folder + "package_throttle_count", package);
+            }
+        };
+        write("0\n", "0\n");
+        {
+            HardwareErrorWatcher watcher(tree.Root());
+            watcher.Start();
+            write("1\n", "2\n");
+            EXPECT_FALSE(TickTimes(watcher, c.ticks).lines.empty());
+            const HardwareSourceFindings& throttle = watcher.Findings().Of(HardwareSource::ThermalThrottle);
+            EXPECT_EQ(throttle.added.throttling, static_cast<std::uint64_t>(c.processors) * 3);
+            EXPECT_EQ(throttle.changes.size(), static_cast<std::size_t>(c.processors) * 2);
+            EXPECT_TRUE(TickThroughAll(watcher).lines.empty());
+            EXPECT_TRUE(watcher.Finish().lines.empty());
+            EXPECT_EQ(watcher.Findings().Of(HardwareSource::ThermalThrottle).added.throttling,
+                      static_cast<std::uint64_t>(c.processors) * 3);
+        }
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+    }
+}
+
+// The command line's test build hands in a second tree in which counters moved: a change during
+// the run that does not depend on when the run reads.
+TEST(HardwareErrorWatcher, ReadsTheLaterRootAfterStartAndTheFirstAgainAtTheNextStart)
+{
+    HardwareTree first;
+    first.Edac("0", "0");
+    first.Aer("0", "0");
+    HardwareTree later;
+    later.Edac("0", "1");
+    later.Aer("2", "0");
+    HardwareErrorWatcher watcher(first.Root(), later.Root());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        watcher.Start();
+        EXPECT_FALSE(watcher.Findings().Fails());
+        EXPECT_TRUE(watcher.Tick().fails);
+        const HardwareSourceFindings& edac = watcher.Findings().Of(HardwareSource::MemoryController);
+        EXPECT_EQ(edac.before.uncorrected, 0u);
+        EXPECT_EQ(edac.after.uncorrected, 1u);
+        EXPECT_EQ(edac.added.uncorrected, 1u);
+        EXPECT_EQ(watcher.Findings().Of(HardwareSource::PciBus).added.corrected, 2u);
+        EXPECT_TRUE(watcher.Finish().lines.empty());
+    }
+}
+
+// A processor brought online changes the columns of /proc/interrupts: its counters are found at
+// once, and those of the others are not counted again.
+TEST(HardwareErrorWatcher, CountsTheMachineChecksOfAProcessorBroughtOnlineDuringTheRun)
+{
+    HardwareTree tree;
+    tree.Interrupts("1 1", "0 0");
+    HardwareErrorWatcher watcher(tree.Root());
+    watcher.Start();
+    tree.Write("proc/interrupts",
+               "           CPU0       CPU1       CPU2\n"
+               "  0:         40          0          0   IO-APIC    2-edge      timer\n"
+               " MCE:          1          1          2   Machine check exceptions\n"
+               " THR:          0          0          0   Threshold APIC interrupts\n");
+    const HardwareErrorWatcher::News news = watcher.Tick();
+    EXPECT_TRUE(news.fails);
+    EXPECT_THAT(news.lines, ElementsAre("Hardware errors: machine checks CPU2 MCE uncorrected from 0 to 2"));
+    const HardwareSourceFindings& mce = watcher.Findings().Of(HardwareSource::MachineCheck);
+    EXPECT_EQ(mce.before.uncorrected, 2u);
+    EXPECT_EQ(mce.after.uncorrected, 4u);
+    EXPECT_EQ(mce.added.uncorrected, 2u);
+    EXPECT_TRUE(watcher.Tick().lines.empty());
 }
 
 TEST(HardwareErrorWatcher, NamesAFewCountersPerSourceInTheLogAndCountsTheRest)
