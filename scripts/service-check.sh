@@ -36,9 +36,8 @@ unit=stovix-burn-in.service
 # From a machine without Stovix: whatever this one has installed goes first.
 apt-get purge -y -q stovix stovix-cli >/dev/null
 apt-get install -y -q /setup/stovix-cli.deb || fail "apt-get install of stovix-cli failed"
-# One minute, in either of the ways the service has taken a testing time.
+# One minute.
 cat >/etc/default/stovix-burn-in <<EOF
-STOVIX_HOURS=0.0167
 STOVIX_DURATION=1m
 STOVIX_MODE=burn-in
 STOVIX_CERTIFY=no

@@ -3,10 +3,13 @@
 
 Usage: fleet-summary.py RESULTS_DIR HOST...
 
-Each HOST has a folder in RESULTS_DIR with run-status.json (exit status and error of the run
-task) and what could be fetched: results.json (stovix-cli diagnose --json), certificate.SVX,
-stovix.prom. Writes RESULTS_DIR/fleet-summary.csv and RESULTS_DIR/fleet-summary.md and prints
-the Markdown table. Exit status 0 when every host passed, 1 otherwise.
+Each HOST has a folder in RESULTS_DIR with run-status.json (the id the playbook gave the run,
+the exit status, the error of a failed step, the program's last messages, the host's clock before
+the run and the certificate's time) and what could be fetched: results.json (stovix-cli diagnose
+--json), certificate.SVX, stovix.prom. Files of any other run are refused: results and metrics
+that carry another run id (or none), a certificate older than the run. Writes
+RESULTS_DIR/fleet-summary.csv and RESULTS_DIR/fleet-summary.md and prints the Markdown table.
+Exit status 0 when every host passed, 1 otherwise.
 
 A key missing from the results shows as an empty cell; nothing here depends on more than
 the file being JSON.
@@ -14,6 +17,7 @@ the file being JSON.
 import csv
 import json
 import os
+import re
 import sys
 
 # The tested modules: their id in "module_results" and their name in "modules" (results written
@@ -28,7 +32,7 @@ MODULES = [
 ]
 
 COLUMNS = (
-    ["host", "result", "exit_status", "processor", "hours"]
+    ["host", "result", "exit_status", "started_at", "run_id", "processor", "hours"]
     + [module_id for module_id, _ in MODULES]
     + ["clock_minimum_mhz", "highest_temperature_celsius", "hardware_errors", "certificate", "note"]
 )
@@ -72,6 +76,53 @@ def number_text(value, digits):
 
 def text(value):
     return value.strip() if isinstance(value, str) else ""
+
+
+def run_id_text(value):
+    return value.strip().lower() if isinstance(value, str) else ""
+
+
+def metrics_run_id(path):
+    """The run_id label of stovix_run_info in a metrics file; None when the file is missing, ""
+    when it names no run."""
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                if line.startswith("stovix_run_info{"):
+                    match = re.search(r'[{,]run_id="([^"]*)"', line)
+                    return match.group(1).lower() if match else ""
+    except FileNotFoundError:
+        return None
+    except OSError:
+        return ""
+    return ""
+
+
+def refused_files(folder, status, results):
+    """Which fetched files belong to another run, each with why: {file: note}. Only a run status
+    that names its run (the playbook gives every run an id) can refuse anything."""
+    expected = run_id_text(get(status, "run_id"))
+    if not expected:
+        return {}
+    refused = {}
+    if isinstance(results, dict):
+        found = run_id_text(get(results, "run_id"))
+        if found != expected:
+            refused["results.json"] = "results.json is from %s, not this run: refused" % (
+                "run " + found if found else "a run without an id")
+    found = metrics_run_id(os.path.join(folder, "stovix.prom"))
+    if found is not None and found != expected:
+        refused["stovix.prom"] = "stovix.prom is from %s, not this run: refused" % (
+            "run " + found if found else "a run without an id")
+    if os.path.isfile(os.path.join(folder, "certificate.SVX")):
+        before, written = get(status, "clock_before_run"), get(status, "certificate_mtime")
+        if not is_number(before) or not is_number(written) or written < before:
+            refused["certificate.SVX"] = "certificate.SVX was there before this run: refused"
+    return refused
+
+
+def is_number(value):
+    return isinstance(value, (int, float)) and not isinstance(value, bool)
 
 
 def exit_status_of(status):
@@ -120,9 +171,12 @@ def host_row(results_dir, host):
 
     notes = []
     code = exit_status_of(status)
+    refused = refused_files(folder, status, results)
+    if "results.json" in refused:
+        results = None
     if status is None or isinstance(status, str):
-        result = "no run"
-        notes.append("the host was unreachable or failed before its run")
+        result = "failed"
+        notes.append("the playbook recorded no run for this host (it was unreachable, or the play ended early)")
     elif text(get(status, "error")):
         result = "failed"
         notes.append(text(get(status, "error")))
@@ -139,11 +193,17 @@ def host_row(results_dir, host):
     else:
         result = "failed"
         notes.append("the run ended with exit status %s" % ("unknown" if code is None else code))
+    messages = get(status, "messages")
+    if result != "passed" and isinstance(messages, list) and messages:
+        notes.append("the program said: " + " / ".join(text(m) for m in messages if text(m)))
+    notes.extend(refused.values())
 
     if not isinstance(results, dict):
         if result == "passed":
             result = "failed"
-        notes.append("no results" if results is None else "results " + results)
+        # A step that failed (or a host that could not be reached) already says why there are none.
+        if "results.json" not in refused and not (results is None and text(get(status, "error"))):
+            notes.append("no results" if results is None else "results " + results)
     elif get(results, "completed") is False and result == "passed":
         result = "failed"
         notes.append("the results say the run did not complete")
@@ -154,7 +214,9 @@ def host_row(results_dir, host):
 
     row["result"] = result
     row["exit_status"] = "" if code is None else str(code)
+    row["run_id"] = run_id_text(get(status, "run_id")) or run_id_text(get(results, "run_id"))
     if isinstance(results, dict):
+        row["started_at"] = text(get(results, "started_at_iso"))
         row["processor"] = text(get(results, "cpu"))
         ran = get(results, "ran_seconds")
         row["hours"] = number_text(ran / 3600.0, 2) if isinstance(ran, (int, float)) and not isinstance(ran, bool) else ""
@@ -166,7 +228,7 @@ def host_row(results_dir, host):
         row["clock_minimum_mhz"] = number_text(get(results, "effective_clock", "minimum_mhz"), 0)
         row["highest_temperature_celsius"] = number_text(get(results, "highest_temperature_celsius"), 1)
         row["hardware_errors"] = text(get(results, "hardware_errors", "summary"))
-    if os.path.isfile(os.path.join(results_dir, certificate)):
+    if os.path.isfile(os.path.join(results_dir, certificate)) and "certificate.SVX" not in refused:
         row["certificate"] = certificate
     row["note"] = "; ".join(notes)
     return row

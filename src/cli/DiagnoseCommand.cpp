@@ -1,6 +1,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/ConsoleRunView.h"
+#include "cli/Duration.h"
 #include "cli/InjectedFaults.h"
 #include "cli/Json.h"
 #include "cli/LogBanners.h"
@@ -12,7 +13,9 @@
 #include "core/cpu/ProcessorInfo.h"
 #include "core/cpu/SysInfo.h"
 #include "core/diagnostic/MachineDiagnostic.h"
+#include "core/diagnostic/RunId.h"
 #include "core/diagnostic/RunState.h"
+#include "core/diagnostic/ShortestRun.h"
 #include "core/log/EventLog.h"
 #include "core/report/DiagnosticReport.h"
 #include "core/settings/AppSettings.h"
@@ -45,6 +48,61 @@ std::optional<double> Hours(const Args& args, const std::string& name, double pe
         throw UsageError{"--" + name + " takes a number from 0 to " +
                          std::to_string(static_cast<long>(kMaxHours * perHour))};
     return hours;
+}
+
+// The testing time the options give, in hours, and whether it was written as a --duration: only a
+// duration is checked against the modules' passes (--hours 0 and --minutes 0 end at the first tick,
+// a quick check that the modules start).
+struct TestingTime {
+    std::optional<double> hours;
+    std::optional<std::string> duration;
+};
+
+TestingTime TestingTimeOf(const Args& args)
+{
+    std::vector<std::string> given;
+    for (const char* name : {"duration", "hours", "minutes"})
+        if (args.Has(name))
+            given.emplace_back(name);
+    if (given.size() > 1)
+        throw UsageError{"--" + given[0] + " and --" + given[1] + " exclude each other"};
+    if (const std::optional<std::string> duration = args.Value("duration"))
+        return {ParseDuration(*duration, "duration", kMaxHours * 3600.0) / 3600.0, duration};
+    std::optional<double> hours = Hours(args, "hours", 1.0);
+    return {hours ? hours : Hours(args, "minutes", 60.0), std::nullopt};
+}
+
+// The run's id: --run-id, or a fresh one.
+std::string RunIdOf(const Args& args)
+{
+    const std::optional<std::string> given = args.Value("run-id");
+    if (!given)
+        return NewRunId();
+    const std::optional<std::string> id = RunIdFrom(*given);
+    if (!id)
+        throw UsageError{"--run-id takes a UUID (such as 0f8fad5b-d9cb-469f-a165-70867728950e), not '" + *given + "'"};
+    return *id;
+}
+
+// A duration in which the enabled modules cannot finish a pass is refused before the run.
+void CheckDuration(const TestingTime& time, const AppSettings& settings)
+{
+    if (!time.duration)
+        return;
+    const ShortestRun shortest = ShortestSensibleRun(settings, TheProcessorInfo().availableProcessors);
+    if (!shortest.slowest || *time.hours * 3600.0 >= shortest.seconds)
+        return;
+    throw UsageError{"--duration " + *time.duration + " is shorter than one pass of " + shortest.slowest->name + " (" +
+                     std::to_string(shortest.modules) + " modules on " +
+                     std::to_string(TheProcessorInfo().availableProcessors) +
+                     " processors); the shortest sensible duration is " + DurationText(shortest.seconds)};
+}
+
+// When the run ends: the time of day, with the date when that is not today.
+std::string FinishText(const OleDateTime& finish)
+{
+    const bool today = finish.Format("%Y-%m-%d") == OleDateTime::Now().Format("%Y-%m-%d");
+    return finish.Format(today ? "%H:%M:%S" : "%Y-%m-%d %H:%M:%S");
 }
 
 std::vector<const ModuleSlot*> EnabledModules(const AppSettings& settings)
@@ -171,6 +229,8 @@ void PrintJson(const DiagnosticReport& report)
 {
     JsonWriter json;
     json.BeginObject()
+        .Key("run_id")
+        .String(report.runId)
         .Key("cpu")
         .String(report.cpu)
         .Key("speed")
@@ -254,25 +314,20 @@ void PrintJson(const DiagnosticReport& report)
 
 int RunDiagnose(const std::vector<std::string>& words)
 {
-    std::set<std::string> valued = {"hours", "minutes", "mode", "csv", "chart"};
+    std::set<std::string> valued = {"duration", "hours", "minutes", "mode", "run-id", "csv", "chart"};
     valued.merge(RunOutputs::Options());
     const Args args(words, {"json"}, valued);
     if (!args.Positional().empty())
         throw UsageError{"unexpected argument '" + args.Positional().front() + "'"};
-    if (args.Has("hours") && args.Has("minutes"))
-        throw UsageError{"--hours and --minutes exclude each other"};
-    std::optional<double> hours = Hours(args, "hours", 1.0);
-    if (!hours)
-        hours = Hours(args, "minutes", 60.0);
+    const TestingTime time = TestingTimeOf(args);
+    const std::string runId = RunIdOf(args);
     const std::optional<std::string> modeName = args.Value("mode");
     const std::optional<DiagnosticMode> mode = modeName ? DiagnosticModeNamed(*modeName) : std::nullopt;
     if (modeName && !mode)
         throw UsageError{"unknown mode '" + *modeName + "' (modes: smart, burn-in, custom)"};
     RunOutputs outputs(args, kPrefix);
-
-    RunFiles files(args.OutputFile("csv"), args.OutputFile("chart"));
-    if (!files.Open())
-        return kExitFailed;
+    const std::optional<std::string> csvPath = args.OutputFile("csv");
+    const std::optional<std::string> chartPath = args.OutputFile("chart");
 
     const LogBanners banners;
     LoadSettingsForThisMachine(kPrefix);
@@ -281,23 +336,30 @@ int RunDiagnose(const std::vector<std::string>& words)
         settings.SelectMode(*mode, TheProcessorInfo());
     else
         settings.ApplyModePreset(TheProcessorInfo());
-    settings.TestingTime = hours ? *hours / 24.0 : settings.ChosenTestingHours() / 24.0;
+    settings.TestingTime = time.hours ? *time.hours / 24.0 : settings.ChosenTestingHours() / 24.0;
+    CheckDuration(time, settings);
     const std::vector<const ModuleSlot*> modules = EnabledModules(settings);
+    RunFiles files(csvPath, chartPath);
+    if (!files.Open())
+        return kExitFailed;
 
     RunState& state = TheRunState();
+    state.RunId = runId;  // the first metrics file, written before the run starts, carries it too
     ConsoleRunView view(kPrefix);
     TerminalScheduler scheduler;
     const HardwareRoots hardware = InjectedHardwareRoots();
-    MachineDiagnostic diagnostic({.settings = &settings,
-                                  .state = &state,
-                                  .log = &EventLog::Instance(),
-                                  .view = &view,
-                                  .progress = &view,
-                                  .scheduler = &scheduler,
-                                  .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime); },
-                                  .seconds = InjectedRunClock(),
-                                  .hardwareRoot = hardware.start,
-                                  .hardwareLaterRoot = hardware.later});
+    MachineDiagnostic diagnostic(
+        {.settings = &settings,
+         .state = &state,
+         .log = &EventLog::Instance(),
+         .view = &view,
+         .progress = &view,
+         .scheduler = &scheduler,
+         .onSample = [&](const RunSample& sample) { files.Sample(sample, state.StartTime, state.RunId); },
+         .seconds = InjectedRunClock(),
+         .runId = [&runId] { return runId; },
+         .hardwareRoot = hardware.start,
+         .hardwareLaterRoot = hardware.later});
     DiagnosticController& controller = diagnostic.Controller();
     controller.SetModuleFaults(InjectedFaults());
     view.SetProgressSource([&] { return ProgressForms(view, state, modules); }, kTicksPerLoggedLine);
@@ -325,7 +387,7 @@ int RunDiagnose(const std::vector<std::string>& words)
                                    std::string names;
                                    for (const ModuleSlot* module : modules)
                                        names += (names.empty() ? "" : ", ") + std::string(module->name);
-                                   view.Say("Diagnostic running until " + state.FinishTime.Format("%H:%M:%S") + ": " +
+                                   view.Say("Diagnostic running until " + FinishText(state.FinishTime) + ": " +
                                             (names.empty() ? std::string("no modules enabled") : names));
                                }
                                if (view.Ticks() != ticksShown) {
@@ -345,7 +407,7 @@ int RunDiagnose(const std::vector<std::string>& words)
         return kExitFailed;
     }
     const DiagnosticReport report = DiagnosticReport::Collect(settings, state, TheProcessorInfo());
-    const bool written = files.Finish(state.Series, state.StartTime);
+    const bool written = files.Finish(state.Series, state.StartTime, state.RunId);
     // A module or hardware error has been shown as its message; any other run that is not a pass
     // says why.
     const RunVerdict verdict = report.outcome.Verdict();

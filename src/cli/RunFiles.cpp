@@ -70,15 +70,15 @@ void RunFiles::Write(const std::string& text)
     }
 }
 
-void RunFiles::Sample(const RunSample& sample, const OleDateTime& startTime)
+void RunFiles::Sample(const RunSample& sample, const OleDateTime& startTime, const std::string& runId)
 {
-    Write(RunCsv::Row(sample, startTime));
+    Write(RunCsv::Row(sample, startTime, runId));
 }
 
-bool RunFiles::Finish(const RunSeries& series, const OleDateTime& startTime)
+bool RunFiles::Finish(const RunSeries& series, const OleDateTime& startTime, const std::string& runId)
 {
     if (series.PendingEvents() != 0)
-        Write(RunCsv::EventRow(series.PendingEvents(), series.PendingSeconds(), startTime));
+        Write(RunCsv::EventRow(series.PendingEvents(), series.PendingSeconds(), startTime, runId));
     if (m_csv.IsOpen() && !m_csv.Close()) {
         Failed(*m_csvPath, "could not write all of", m_csv.Error());
         m_csvOk = false;

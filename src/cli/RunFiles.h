@@ -26,10 +26,10 @@ public:
     // Both files can be made; when not, the reason is said and the run should not start.
     bool Open();
 
-    void Sample(const RunSample& sample, const OleDateTime& startTime);
+    void Sample(const RunSample& sample, const OleDateTime& startTime, const std::string& runId);
     // Events after the last tick go in a row of their own; then the CSV takes its name and the
     // chart is written. True when everything asked for was written.
-    bool Finish(const RunSeries& series, const OleDateTime& startTime);
+    bool Finish(const RunSeries& series, const OleDateTime& startTime, const std::string& runId);
 
 private:
     void Write(const std::string& text);

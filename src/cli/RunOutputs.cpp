@@ -91,7 +91,7 @@ int RunOutputs::Finish(const RunOutcome& outcome, const AppSettings& settings, c
     const CertSystemFacts facts =
         CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode, TheProcessorInfo());
     const CertFileStatus written =
-        IssueCertificate(*m_certificate, m_entry, facts, std::time(nullptr), CurrentCertificateKey(), log);
+        IssueCertificate(*m_certificate, m_entry, facts, std::time(nullptr), CurrentCertificateKey(), state.RunId, log);
     if (written != CertFileStatus::Ok) {
         std::fprintf(stderr, "%s: %s: %s\n", m_prefix.c_str(), m_certificate->c_str(),
                      LoadString(ids::kCertificateWriteFailed).c_str());

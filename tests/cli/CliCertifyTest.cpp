@@ -45,10 +45,11 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
 {
     const test::TempDir folder;
     const auto file = folder / "rack7.SVX";
-    const CliResult run = RunCli(
-        {"diagnose", "--hours", "6", "--mode", "smart", "--certify", file.string(), "--owner", "Lab B, rack 7",
-         "--certifier-name", "Ada Byte", "--certifier-email", "ada@example.invalid", "--comments", "burn-in\nrack 7"},
-        ShortAndFast());
+    const CliResult run =
+        RunCli({"diagnose", "--hours", "6", "--mode", "smart", "--certify", file.string(), "--owner", "Lab B, rack 7",
+                "--certifier-name", "Ada Byte", "--certifier-email", "ada@example.invalid", "--comments",
+                "burn-in\nrack 7", "--run-id", "6BA7B810-9DAD-11D1-80B4-00C04FD430C8"},
+               ShortAndFast());
     // A certificate only for a run that passed: a module short of a whole pass (a very slow
     // machine) keeps the run from passing (3) and from being certified.
     ASSERT_EQ(run.status, test::EndedRunStatus(run)) << run.err;
@@ -71,11 +72,15 @@ TEST(CliCertify, AnEligibleRunWritesACertificateThatCertShowReadsBack)
     EXPECT_NE(shown.out.find("\"same_machine\":true"), std::string::npos) << shown.out;
     EXPECT_NE(shown.out.find("\"expired\":false"), std::string::npos) << shown.out;
 
-    // Logged as the tab logs it: writing, then written.
+    // Logged as the tab logs it: writing, then written; then which run the file certifies.
     const std::string log = test::ReadFile(paths::LogFilePath());
     const std::size_t writing = log.rfind("Writting certificate...");
     ASSERT_NE(writing, std::string::npos);
-    EXPECT_NE(log.find("Certificate was written sucessfully", writing), std::string::npos);
+    const std::size_t written = log.find("Certificate was written sucessfully", writing);
+    ASSERT_NE(written, std::string::npos);
+    EXPECT_NE(log.find("Certificate " + file.string() + " is for run 6ba7b810-9dad-11d1-80b4-00c04fd430c8", written),
+              std::string::npos)
+        << log.substr(writing);
 }
 
 TEST(CliCertify, AnIneligibleRunWritesNothingAndSaysWhyInOneLine)

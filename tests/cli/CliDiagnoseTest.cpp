@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <regex>
@@ -337,7 +338,7 @@ std::vector<std::string> Lines(const std::filesystem::path& file)
 }
 
 constexpr const char* kCsvHeader =
-    "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events";
+    "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events,run_id";
 
 // The cells of a CSV row.
 std::vector<std::string> Cells(const std::string& row)
@@ -367,7 +368,8 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     ASSERT_EQ(rows.size(), 2u) << test::ReadFile(dir / "run.csv");
     EXPECT_EQ(rows[0], kCsvHeader);
     EXPECT_TRUE(std::regex_match(rows[1], std::regex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\+05:30,"
-                                                     "[0-9]+\\.[0-9],[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop")))
+                                                     "[0-9]+\\.[0-9],[0-9]+\\.[0-9],[0-9]*,([0-9]+\\.[0-9])?,stop," +
+                                                     JsonText(result.out, "run_id"))))
         << rows[1];
     // The row's time is the start ("started_at" of the results, in the same zone) plus its seconds.
     auto secondsOfDay = [](const std::string& time) {
@@ -393,8 +395,8 @@ TEST(CliDiagnose, CsvAndChartHoldTheTicksOfTheRun)
     const std::vector<std::string> stoppedRows = Lines(dir / "stopped.csv");
     ASSERT_GE(stoppedRows.size(), 2u);
     EXPECT_EQ(stoppedRows.front(), kCsvHeader);
-    EXPECT_TRUE(
-        std::regex_match(stoppedRows.back(), std::regex("[-0-9T:]{19}[-+][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],,,,stop")))
+    EXPECT_TRUE(std::regex_match(stoppedRows.back(),
+                                 std::regex("[-0-9T:]{19}[-+][0-9]{2}:[0-9]{2},[0-9]+\\.[0-9],,,,stop,[-0-9a-f]{36}")))
         << stoppedRows.back();
 }
 
@@ -424,6 +426,89 @@ TEST(CliDiagnose, FilesThatCannotBeWrittenAreNamedAndFailTheCommand)
         EXPECT_EQ(result.err.find("Preparing"), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "");
     }
+}
+
+TEST(CliDiagnose, EveryRunHasAnIdThatItsResultsMetricsAndSamplesCarry)
+{
+    test::TempDir dir;
+    const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    const CliResult given = RunCli(
+        {"diagnose", "--minutes", "0", "--mode", "smart", "--json", "--run-id", "0F8FAD5B-D9CB-469F-A165-70867728950E",
+         "--csv", (dir / "run.csv").string(), "--metrics-file", (dir / "run.prom").string()},
+        Hooks("short"));
+    ASSERT_EQ(given.status, test::EndedRunStatus(given)) << given.err;
+    EXPECT_EQ(given.out.rfind("{\"run_id\":\"" + id + "\",", 0), 0u) << given.out;  // in lower case
+    const std::vector<std::string> rows = Lines(dir / "run.csv");
+    ASSERT_GE(rows.size(), 2u);
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_TRUE(rows[i].ends_with("," + id)) << rows[i];
+    const std::string metrics = test::ReadFile(dir / "run.prom");
+    EXPECT_NE(metrics.find("\nstovix_run_info{run_id=\"" + id + "\",version=\"3.3\",mode=\"smart\","),
+              std::string::npos)
+        << metrics;
+
+    // Without one, each run makes a random one.
+    const std::regex uuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::string ids[2];
+    for (std::string& made : ids) {
+        const CliResult run = RunCli({"diagnose", "--minutes", "0", "--mode", "smart", "--json"}, Hooks("short"));
+        made = JsonText(run.out, "run_id");
+        EXPECT_TRUE(std::regex_match(made, uuid4)) << run.out;
+    }
+    EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST(CliDiagnose, DurationsAreReadInTheirUnitsAndAnEndThatIsNotTodayCarriesItsDate)
+{
+    const struct {
+        const char* duration;
+        double seconds;
+    } cases[] = {{"90s", 90}, {"10m", 600}, {"1.5h", 5400}, {"3d", 259200}, {"0.25d", 21600}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration);
+        const CliResult run = RunCli({"diagnose", "--duration", c.duration, "--mode", "smart", "--json"},
+                                     Hooks("short", test::SignalAfter("Diagnostic running until", SIGINT)));
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_EQ(JsonNumber(run.out, "planned_seconds"), c.seconds) << run.out;
+    }
+    // Three days on: the end's date comes before its time of day.
+    const CliResult longRun = RunCli({"diagnose", "--duration", "3d", "--mode", "smart"},
+                                     Hooks("short", test::SignalAfter("Diagnostic running until", SIGINT)));
+    EXPECT_TRUE(std::regex_search(longRun.err, std::regex("\nDiagnostic running until [0-9]{4}-[0-9]{2}-[0-9]{2} "
+                                                          "[0-9]{2}:[0-9]{2}:[0-9]{2}: ")))
+        << longRun.err;
+}
+
+TEST(CliDiagnose, ADurationTooShortForAPassIsRefusedWithTheShortestSensibleOne)
+{
+    test::TempDir dir;
+    std::string shortest;
+    for (const std::string duration : {"0s", "1s", "2s", "0.02m"}) {
+        SCOPED_TRACE(duration);
+        const CliResult refused = RunCli(
+            {"diagnose", "--duration", duration, "--mode", "burn-in", "--json", "--csv", (dir / "run.csv").string()},
+            Hooks("short"));
+        EXPECT_EQ(refused.status, 2);
+        const std::string says = "stovix-cli diagnose: --duration " + duration + " is shorter than one pass of ";
+        const std::size_t at = refused.err.find(says);
+        ASSERT_NE(at, std::string::npos) << refused.err;
+        std::smatch match;
+        const std::string rest = refused.err.substr(at + says.size());
+        ASSERT_TRUE(std::regex_search(rest, match,
+                                      std::regex("^(Quick Sort|Memory) \\([0-9]+ modules on [0-9]+ processors\\); "
+                                                 "the shortest sensible duration is ([0-9]+s)\n")))
+            << refused.err;
+        shortest = match[2].str();
+        // Refused before the run and before its files.
+        EXPECT_EQ(refused.err.find("Preparing"), std::string::npos) << refused.err;
+        EXPECT_EQ(refused.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "run.csv"));
+    }
+    // The duration named is taken, and the run goes to its end.
+    const CliResult taken =
+        RunCli({"diagnose", "--duration", shortest, "--mode", "burn-in", "--json"}, Hooks("short,clock=10"));
+    ExpectACompletedRun(taken);
+    EXPECT_EQ(JsonNumber(taken.out, "planned_seconds"), std::stod(shortest)) << taken.out;
 }
 
 // A file that cannot be written whole (here: a limit on the size of files, as a full disk does)
@@ -489,6 +574,23 @@ TEST(CliDiagnose, BadOptionsAreRefusedBeforeAnythingRuns)
         {{"--hours", "10001"}, "--hours takes a number from 0 to 10000"},
         {{"--minutes", "1e9"}, "--minutes takes a number from 0 to 600000"},
         {{"--hours", "1", "--minutes", "5"}, "--hours and --minutes exclude each other"},
+        {{"--duration", "2h", "--hours", "2"}, "--duration and --hours exclude each other"},
+        {{"--minutes", "5", "--duration", "5m"}, "--duration and --minutes exclude each other"},
+        {{"--duration", "90"}, "--duration takes a number and a unit: s, m, h or d (e.g. 90s, 10m, 1.5h, 3d)"},
+        {{"--duration", "1.5x"}, "--duration takes a number and a unit"},
+        {{"--duration", "-5m"}, "--duration takes a number and a unit"},
+        {{"--duration", "1e3h"}, "--duration takes a number and a unit"},
+        {{"--duration", ".5h"}, "--duration takes a number and a unit"},
+        {{"--duration", "1.h"}, "--duration takes a number and a unit"},
+        {{"--duration", "nanh"}, "--duration takes a number and a unit"},
+        {{"--duration", "5 m"}, "--duration takes a number and a unit"},
+        {{"--duration", "1h30m"}, "--duration takes a number and a unit"},
+        {{"--duration", "10001h"}, "at most 10000h"},
+        {{"--duration", "417d"}, "at most 10000h"},
+        {{"--duration="}, "--duration takes a number and a unit"},
+        {{"--run-id", "run-1"}, "--run-id takes a UUID (such as 0f8fad5b-d9cb-469f-a165-70867728950e), not 'run-1'"},
+        {{"--run-id", "{0f8fad5b-d9cb-469f-a165-70867728950e}"}, "--run-id takes a UUID"},
+        {{"--run-id="}, "--run-id takes a UUID"},
         {{"--mode", "fast"}, "unknown mode 'fast' (modes: smart, burn-in, custom)"},
         {{"--hours"}, "option --hours needs a value"},
         {{"now"}, "unexpected argument 'now'"},

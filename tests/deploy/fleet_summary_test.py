@@ -16,7 +16,12 @@ module_spec = importlib.util.spec_from_file_location("fleet_summary", SCRIPT)
 fleet_summary = importlib.util.module_from_spec(module_spec)
 module_spec.loader.exec_module(fleet_summary)
 
+RUN_ID = "0f8fad5b-d9cb-469f-a165-70867728950e"
+EARLIER_RUN_ID = "6ba7b810-9dad-41d1-80b4-00c04fd430c8"
+
 FULL_RESULTS = {
+    "run_id": RUN_ID,
+    "started_at_iso": "2026-12-15T09:40:37+01:00",
     "cpu": "AMD Ryzen 7 5800X 8-Core Processor  ",
     "completed": True,
     "ran_seconds": 21630,
@@ -58,6 +63,13 @@ OLDER_RESULTS = {
 }
 
 
+
+def status(exit_status, error="", **more):
+    """A run status as the playbook records it for the run it started with RUN_ID."""
+    return dict({"run_id": RUN_ID, "exit_status": exit_status, "error": error, "messages": [],
+                 "clock_before_run": 1_800_000_000, "certificate_mtime": None}, **more)
+
+
 class FleetSummaryTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.TemporaryDirectory()
@@ -66,10 +78,10 @@ class FleetSummaryTest(unittest.TestCase):
     def tearDown(self):
         self.folder.cleanup()
 
-    def host(self, name, status=None, results=None, certificate=False):
+    def host(self, name, status=None, results=None, certificate=False, metrics=None):
         folder = os.path.join(self.dir, name)
         os.makedirs(folder)
-        for file, value in (("run-status.json", status), ("results.json", results)):
+        for file, value in (("run-status.json", status), ("results.json", results), ("stovix.prom", metrics)):
             if isinstance(value, str):
                 with open(os.path.join(folder, file), "w") as f:
                     f.write(value)
@@ -90,33 +102,33 @@ class FleetSummaryTest(unittest.TestCase):
     def test_each_host_gets_the_result_its_exit_status_and_files_allow(self):
         cases = [
             # name, run status, results, expected result, words in the note
-            ("ok", {"exit_status": 0, "error": ""}, FULL_RESULTS, "passed", ""),
-            ("short", {"exit_status": 4, "error": ""}, FULL_RESULTS, "passed", "without a certificate"),
-            ("status as text", {"exit_status": "0", "error": ""}, FULL_RESULTS, "passed", ""),
-            ("module error", {"exit_status": 1, "error": ""}, FULL_RESULTS, "failed", "module reported an error"),
-            ("stopped", {"exit_status": 3, "error": ""}, dict(FULL_RESULTS, completed=False), "stopped",
+            ("ok", status(0), FULL_RESULTS, "passed", ""),
+            ("short", status(4), FULL_RESULTS, "passed", "without a certificate"),
+            ("status as text", status("0"), FULL_RESULTS, "passed", ""),
+            ("module error", status(1), FULL_RESULTS, "failed", "module reported an error"),
+            ("stopped", status(3), dict(FULL_RESULTS, completed=False), "stopped",
              "before its planned end"),
-            ("no whole pass", {"exit_status": 3, "error": ""}, WITHOUT_A_PASS, "no whole pass",
+            ("no whole pass", status(3), WITHOUT_A_PASS, "no whole pass",
              "reached its planned end, but Memory, MMX finished no whole pass"),
-            ("status 3 without results", {"exit_status": 3, "error": ""}, None, "not passed", "no results"),
-            ("killed", {"exit_status": 137, "error": ""}, None, "failed", "exit status 137"),
-            ("task error", {"exit_status": "", "error": "Install the package: no space"}, None, "failed",
+            ("status 3 without results", status(3), None, "not passed", "no results"),
+            ("killed", status(137), None, "failed", "exit status 137"),
+            ("task error", status("", "Install the package: no space"), None, "failed",
              "Install the package: no space"),
-            ("no results", {"exit_status": 0, "error": ""}, None, "failed", "no results"),
-            ("broken results", {"exit_status": 0, "error": ""}, "{\"cpu\": ", "failed", "results unreadable"),
-            ("not completed", {"exit_status": 0, "error": ""}, dict(FULL_RESULTS, completed=False), "failed",
+            ("no results", status(0), None, "failed", "no results"),
+            ("broken results", status(0), "{\"cpu\": ", "failed", "results unreadable"),
+            ("not completed", status(0), dict(FULL_RESULTS, completed=False), "failed",
              "did not complete"),
-            ("unreachable", None, None, "no run", "unreachable"),
-            ("hardware error", {"exit_status": 1, "error": ""}, HARDWARE_FAILED, "failed",
+            ("nothing recorded", None, None, "failed", "the playbook recorded no run for this host"),
+            ("hardware error", status(1), HARDWARE_FAILED, "failed",
              "the kernel reported an uncorrected hardware error: memory controller (EDAC) 1 uncorrected"),
-            ("hardware error, exit status passed", {"exit_status": 0, "error": ""}, HARDWARE_FAILED, "failed",
+            ("hardware error, exit status passed", status(0), HARDWARE_FAILED, "failed",
              "uncorrected hardware error"),
-            ("corrected hardware errors", {"exit_status": 4, "error": ""}, HARDWARE_CORRECTED, "passed",
+            ("corrected hardware errors", status(4), HARDWARE_CORRECTED, "passed",
              "hardware errors or throttling, no certificate: PCIe bus (AER) 3 corrected"),
-            ("healthy hardware", {"exit_status": 0, "error": ""}, HARDWARE_NONE, "passed", ""),
+            ("healthy hardware", status(0), HARDWARE_NONE, "passed", ""),
         ]
-        for name, status, results, _, _ in cases:
-            self.host(name, status, results)
+        for name, run_status, results, _, _ in cases:
+            self.host(name, run_status, results)
         code, rows = self.summary([c[0] for c in cases])
         self.assertEqual(code, 1)
         self.assertEqual(list(rows), [c[0] for c in cases])
@@ -126,22 +138,24 @@ class FleetSummaryTest(unittest.TestCase):
                 self.assertIn(note, rows[name]["note"])
 
     def test_every_host_passed_gives_status_zero_and_both_files(self):
-        self.host("a", {"exit_status": 0, "error": ""}, FULL_RESULTS, certificate=True)
-        self.host("b", {"exit_status": 4, "error": ""}, FULL_RESULTS)
+        self.host("a", status(0, certificate_mtime=1_800_021_700.5), FULL_RESULTS, certificate=True)
+        self.host("b", status(4), FULL_RESULTS)
         code, rows = self.summary(["a", "b"])
         self.assertEqual(code, 0)
         self.assertEqual(rows["a"]["certificate"], os.path.join("a", "certificate.SVX"))
         self.assertEqual(rows["b"]["certificate"], "")
         with open(os.path.join(self.dir, "fleet-summary.md")) as f:
             markdown = f.read()
-        self.assertIn("| a | passed | 0 | AMD Ryzen 7 5800X 8-Core Processor | 6.01 |", markdown)
+        self.assertIn("| a | passed | 0 | 2026-12-15T09:40:37+01:00 | %s | AMD Ryzen 7 5800X 8-Core Processor | 6.01 |"
+                      % RUN_ID, markdown)
         self.assertIn("2 of 2 hosts passed.", markdown)
 
     def test_figures_come_from_the_numeric_keys_and_missing_ones_stay_empty(self):
-        self.host("new", {"exit_status": 0, "error": ""}, FULL_RESULTS)
+        self.host("new", status(0), FULL_RESULTS)
+        # Recorded by a playbook that gave its runs no id: nothing to check them by.
         self.host("old", {"exit_status": 1, "error": ""}, OLDER_RESULTS)
-        self.host("odd", {"exit_status": 0, "error": ""},
-                  {"cpu": 7, "ran_seconds": "long", "module_results": {"memory": "Passed"},
+        self.host("odd", status(0),
+                  {"run_id": RUN_ID, "cpu": 7, "ran_seconds": "long", "module_results": {"memory": "Passed"},
                    "effective_clock": None, "highest_temperature_celsius": True})
         _, rows = self.summary(["new", "old", "odd"])
         self.assertEqual(rows["new"]["hours"], "6.01")
@@ -158,29 +172,76 @@ class FleetSummaryTest(unittest.TestCase):
         self.assertEqual(rows["odd"]["processor"], "")
         self.assertEqual(rows["odd"]["memory"], "")
 
+    def test_files_of_another_run_are_refused_and_show_no_figures(self):
+        apt = ("Install the package: non-zero return code: E: Invalid archive signature "
+               "E: Could not read meta data from /var/cache/stovix_9.9_amd64.deb")
+        never_ran = status("", apt, clock_before_run=None)
+        earlier_metrics = 'stovix_run_info{run_id="%s",version="3.3",mode="smart",processor="X"} 1\n' % EARLIER_RUN_ID
+        this_metrics = 'stovix_run_info{run_id="%s",version="3.3",mode="smart",processor="X"} 1\n' % RUN_ID.upper()
+        unreachable = ("The host is unreachable: Failed to connect to the host via ssh: "
+                       "ssh: connect to host 127.0.0.1 port 9: Connection refused")
+        cases = [
+            # name, run status, results, certificate, metrics, result, words in the note, certificate kept
+            ("install failed over an earlier run", never_ran, dict(FULL_RESULTS, run_id=EARLIER_RUN_ID), True,
+             earlier_metrics, "failed",
+             [apt, "results.json is from run %s, not this run: refused" % EARLIER_RUN_ID,
+              "stovix.prom is from run %s, not this run: refused" % EARLIER_RUN_ID,
+              "certificate.SVX was there before this run: refused"], False),
+            ("unreachable", status("", unreachable, clock_before_run=None), None, False, None, "failed",
+             ["Connection refused"], False),
+            ("results without an id", status(0), {k: v for k, v in FULL_RESULTS.items() if k != "run_id"}, False,
+             None, "failed", ["results.json is from a run without an id, not this run: refused"], False),
+            ("metrics of another process", status(0), FULL_RESULTS, False, earlier_metrics, "passed",
+             ["stovix.prom is from run %s, not this run: refused" % EARLIER_RUN_ID], False),
+            ("an old certificate beside new results", status(0, certificate_mtime=1_799_990_000), FULL_RESULTS,
+             True, this_metrics, "passed", ["certificate.SVX was there before this run: refused"], False),
+            ("this run's files, ids in capitals", status(0, run_id=RUN_ID.upper(), certificate_mtime=1_800_000_000),
+             dict(FULL_RESULTS, run_id=RUN_ID.upper()), True, this_metrics, "passed", [], True),
+            ("what the program said", status(2, messages=["stovix-cli diagnose: --duration 1s is shorter than one "
+                                                          "pass of Memory"]), None, False, None, "failed",
+             ["bad usage; the program said: stovix-cli diagnose: --duration 1s is shorter than one pass of Memory"],
+             False),
+        ]
+        for name, run_status, results, certificate, metrics, _, _, _ in cases:
+            self.host(name, run_status, results, certificate=certificate, metrics=metrics)
+        _, rows = self.summary([c[0] for c in cases])
+        for name, _, results, _, _, result, notes, certificate_kept in cases:
+            with self.subTest(name):
+                row = rows[name]
+                self.assertEqual(row["result"], result)
+                for note in notes:
+                    self.assertIn(note, row["note"])
+                if not notes:
+                    self.assertEqual(row["note"], "")
+                self.assertEqual(row["run_id"], RUN_ID)
+                self.assertEqual(row["certificate"] != "", certificate_kept)
+                accepted = results is not None and results.get("run_id", "").lower() == RUN_ID
+                for column in ("started_at", "processor", "hours", "memory", "clock_minimum_mhz"):
+                    self.assertEqual(row[column] != "", accepted, column)
+
     def test_the_hardware_column_holds_what_the_kernel_reported(self):
-        self.host("bad", {"exit_status": 1, "error": ""}, HARDWARE_FAILED)
-        self.host("good", {"exit_status": 0, "error": ""}, HARDWARE_NONE)
+        self.host("bad", status(1), HARDWARE_FAILED)
+        self.host("good", status(0), HARDWARE_NONE)
         _, rows = self.summary(["bad", "good"])
         self.assertEqual(rows["bad"]["hardware_errors"], "memory controller (EDAC) 1 uncorrected")
         self.assertEqual(rows["good"]["hardware_errors"], "none seen")
         self.assertEqual(rows["good"]["note"], "")
 
     def test_module_columns_show_the_status_never_a_passed_text_without_a_pass(self):
-        self.host("short", {"exit_status": 3, "error": ""}, WITHOUT_A_PASS)
+        self.host("short", status(3), WITHOUT_A_PASS)
         _, rows = self.summary(["short"])
         self.assertEqual(rows["short"]["memory"], "no_whole_pass")
         self.assertEqual(rows["short"]["mmx"], "no_whole_pass")
         self.assertEqual(rows["short"]["prime_test"], "passed")
 
     def test_markdown_cells_keep_their_table_shape(self):
-        self.host("x", {"exit_status": "", "error": "a | b\nc"}, None)
+        self.host("x", status("", "a | b\nc"), None)
         self.summary(["x"])
         with open(os.path.join(self.dir, "fleet-summary.md")) as f:
             row = [line for line in f if line.startswith("| x |")][0]
         cells = re.split(r"(?<!\\)\|", row.strip())[1:-1]
         self.assertEqual(len(cells), len(fleet_summary.COLUMNS))
-        self.assertEqual(cells[-1], " a \\| b c; no results ")
+        self.assertEqual(cells[-1], " a \\| b c ")
 
 
 if __name__ == "__main__":

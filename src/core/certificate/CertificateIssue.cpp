@@ -26,7 +26,8 @@ void LogWritingCertificate(EventLog& log)
 }
 
 CertFileStatus IssueCertificate(const std::filesystem::path& path, const CertifierEntry& entry,
-                                const CertSystemFacts& facts, std::time_t now, const AesKey& key, EventLog& log)
+                                const CertSystemFacts& facts, std::time_t now, const AesKey& key,
+                                const std::string& runId, EventLog& log)
 {
     CCertData certificate;
     certificate.FillFromSystem(facts, now);
@@ -37,9 +38,10 @@ CertFileStatus IssueCertificate(const std::filesystem::path& path, const Certifi
     certificate.comments = CommentsForFile(entry.comments);
 
     const CertFileStatus status = WriteCertificate(path, certificate, key);
-    if (status == CertFileStatus::Ok)
+    if (status == CertFileStatus::Ok) {
         log.Comment(ids::kCertificateWritten);
-    else
+        log.Text("Certificate " + path.string() + " is for run " + runId);
+    } else
         log.AddEvent(std::make_unique<TraceError>(ids::kCertificateWriteFailed, ids::kCertificateWriteFailed));
     return status;
 }

@@ -29,9 +29,12 @@ void LogWritingCertificate(EventLog& log);
 
 // Writes a certificate of this computer as the issue dialog does once the file is chosen: the
 // record filled from `facts` at `now`, the certifier's entry, encrypted with `key` into `path`
-// through a temporary file; then logs "Certificate was written sucessfully" (6010), or an error
-// with string 6011 when the file could not be written (nothing is left behind then).
+// through a temporary file; then logs "Certificate was written sucessfully" (6010) and which file
+// certifies which run ("Certificate PATH is for run RUNID", the id of the run it was issued
+// after; the record has no room for it), or an error with string 6011 when the file could not be
+// written (nothing is left behind then).
 CertFileStatus IssueCertificate(const std::filesystem::path& path, const CertifierEntry& entry,
-                                const CertSystemFacts& facts, std::time_t now, const AesKey& key, EventLog& log);
+                                const CertSystemFacts& facts, std::time_t now, const AesKey& key,
+                                const std::string& runId, EventLog& log);
 
 }  // namespace stovix

@@ -57,7 +57,7 @@ DiagnosticController::DiagnosticController(const DiagnosticServices& services)
       m_clock(*services.clock),
       m_priorities(*services.priorities)
 {
-    assert(services.log && services.progress && services.now && services.seconds);
+    assert(services.log && services.progress && services.now && services.seconds && services.runId);
 }
 
 DiagnosticController::~DiagnosticController()
@@ -117,6 +117,7 @@ void DiagnosticController::Run()
     m_priorities.SetProcessPriorityClass(m_settings.PriorityClass);  // a refusal is silent
     m_priorities.SetCurrentThreadPriority(priority::kThreadHighest);
 
+    m_state.RunId = m_services.runId();
     m_state.StartTime = m_services.now();
     m_state.StartSeconds = m_services.seconds();
     m_state.PlannedSeconds = m_settings.TestingTime * kSecondsPerDay;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/diagnostic/ModuleThreads.h"
+#include "core/diagnostic/RunId.h"
 #include "core/diagnostic/RunSeries.h"
 #include "platform/OleDateTime.h"
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace stovix {
 
@@ -44,6 +46,8 @@ struct DiagnosticServices {
     // clock, for how long the run has lasted: only the second decides the end and the figures.
     std::function<OleDateTime()> now = [] { return OleDateTime::Now(); };
     std::function<double()> seconds = MonotonicSeconds;
+    // The id of each run as it starts (RunState::RunId): a fresh one unless the caller was given one.
+    std::function<std::string()> runId = NewRunId;
     // Each tick's figures as the run's series takes them (RunState::Series); empty: nobody listens.
     std::function<void(const RunSample&)> onSample;
     ModuleThreads::Spawn spawn;  // empty: std::thread

@@ -26,6 +26,8 @@ MachineDiagnostic::MachineDiagnostic(const DiagnosticFrontEnd& frontEnd)
     services.onSample = frontEnd.onSample;
     if (frontEnd.seconds)
         services.seconds = frontEnd.seconds;
+    if (frontEnd.runId)
+        services.runId = frontEnd.runId;
     m_controller = std::make_unique<DiagnosticController>(services);
 }
 

@@ -30,7 +30,8 @@ struct DiagnosticFrontEnd {
     ModuleProgress* progress = nullptr;
     RunScheduler* scheduler = nullptr;
     std::function<void(const RunSample&)> onSample = {};
-    std::function<double()> seconds = {};  // the run's monotonic clock; empty: MonotonicSeconds
+    std::function<double()> seconds = {};     // the run's monotonic clock; empty: MonotonicSeconds
+    std::function<std::string()> runId = {};  // the id of each run; empty: a fresh one (NewRunId)
     // Where the kernel's reports of hardware errors are read ("/"), and, when not empty, where at
     // every tick after the start (HardwareErrorWatcher).
     std::string hardwareRoot = "/";

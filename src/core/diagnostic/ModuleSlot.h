@@ -55,6 +55,12 @@ struct ModuleSlot {
     bool catchesFaults = false;                   // exceptions and faults in its work become ModuleException
     ModuleEnding afterError = kNormalEnding;      // after a wrong result
     ModuleEnding afterException = kNormalEnding;  // after a caught exception
+    // Processor seconds of the first pass in a fresh process, alone on one processor: the CPU time
+    // bench/modules_bench measures (one iteration) on a 2.1 GHz AMD EPYC of a virtual machine,
+    // rounded up to a tenth. Quick Sort's first pass grows its arrays (1.5 s; later ones 0.11 s),
+    // Memory's sweeps 2 × 10 MiB a hundred times (1.4 s). 0 without a test. ShortestRun derives
+    // from them the shortest testing time a run can pass in.
+    double nominalPassSeconds = 0.0;
 };
 
 inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
@@ -72,7 +78,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .hasTest = true,
      .barResetRank = 3,
      .entry = RunComplexMatrix,
-     .catchesFaults = true},
+     .catchesFaults = true,
+     .nominalPassSeconds = 0.4},
     {.slot = 1,
      .name = "Calculating Pi",
      .id = "calculating_pi",
@@ -86,7 +93,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .errorString = ids::kCalculatingPiFailed,
      .hasTest = true,
      .barResetRank = 0,
-     .entry = RunCalculatingPi},
+     .entry = RunCalculatingPi,
+     .nominalPassSeconds = 0.1},
     {.slot = 2,
      .name = "Quick Sort",
      .id = "quick_sort",
@@ -104,7 +112,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .entry = RunQuickSort,
      .catchesFaults = true,
      .afterError = kQuietEnding1,
-     .afterException = kQuietEnding2},
+     .afterException = kQuietEnding2,
+     .nominalPassSeconds = 1.5},
     {.slot = 3,
      .name = "Prime Test",
      .id = "prime_test",
@@ -119,7 +128,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .hasTest = true,
      .barResetRank = 1,
      .entry = RunPrimeTest,
-     .afterError = kQuietEnding1},
+     .afterError = kQuietEnding1,
+     .nominalPassSeconds = 0.1},
     {.slot = 4,
      .name = "Chipset",
      .id = "chipset",
@@ -169,7 +179,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .entry = RunMemory,
      .catchesFaults = true,
      .afterError = kQuietEnding1,
-     .afterException = kQuietEnding2},
+     .afterException = kQuietEnding2,
+     .nominalPassSeconds = 1.5},
     {.slot = 8,
      .name = "Peripherals",
      .id = "peripherals",
@@ -196,7 +207,8 @@ inline constexpr std::array<ModuleSlot, kModuleSlotCount> kModuleSlots = {{
      .burnInPriority = -2,
      .hasTest = true,
      .barResetRank = 5,
-     .entry = RunMMX},
+     .entry = RunMMX,
+     .nominalPassSeconds = 0.1},
     {.slot = 10,
      .name = "SSE",
      .id = "sse",
@@ -256,6 +268,14 @@ constexpr auto BarsResetAtRun()
     return bars;
 }
 // Every slot with a test has its own rank below their count; the others have none.
+// Every slot with a test has a nominal pass time; the others have none.
+constexpr bool PassTimesKnown()
+{
+    for (const ModuleSlot& row : kModuleSlots)
+        if (row.hasTest != (row.nominalPassSeconds > 0.0))
+            return false;
+    return true;
+}
 constexpr bool BarRanksComplete()
 {
     std::array<bool, TestedSlotCount()> taken{};
@@ -276,6 +296,7 @@ constexpr bool BarRanksComplete()
 
 static_assert(detail::SlotsInOrder(), "each row of kModuleSlots stands at the index of its slot");
 static_assert(detail::BarRanksComplete(), "each slot with a test has its own barResetRank");
+static_assert(detail::PassTimesKnown(), "each slot with a test, and only such a slot, has a nominalPassSeconds");
 
 // Slot numbers of the modules that have a test, in slot order: the order a run starts them and
 // looks at their error flags.

@@ -2,6 +2,7 @@
 
 #include "core/diagnostic/RunState.h"
 #include "core/settings/AppSettings.h"
+#include "core/settings/Version.h"
 #include "platform/File.h"
 
 #include <charconv>
@@ -132,6 +133,8 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
 {
     const RunOutcome outcome = RunOutcome::Of(settings, state);
     RunMetrics metrics;
+    metrics.runId = state.RunId;
+    metrics.version = version::kNumber;
     metrics.mode = DiagnosticModeName(settings.Mode());
     metrics.processor = std::move(processor);
     metrics.processor.erase(metrics.processor.find_last_not_of(' ') + 1);  // names are padded with blanks
@@ -162,8 +165,11 @@ RunMetrics CollectRunMetrics(const AppSettings& settings, const RunState& state,
 std::string PrometheusText(const RunMetrics& metrics)
 {
     Exposition out;
-    out.Family("stovix_run_info", "gauge", "The diagnostic run: its mode and the processor it tests.");
-    out.Sample("mode=\"" + LabelValue(metrics.mode) + "\",processor=\"" + LabelValue(metrics.processor) + "\"", 1);
+    out.Family("stovix_run_info", "gauge",
+               "The diagnostic run: its id, the program's version, its mode and the processor it tests.");
+    out.Sample("run_id=\"" + LabelValue(metrics.runId) + "\",version=\"" + LabelValue(metrics.version) + "\",mode=\"" +
+                   LabelValue(metrics.mode) + "\",processor=\"" + LabelValue(metrics.processor) + "\"",
+               1);
     out.Gauge("stovix_run_elapsed_seconds", "Time the diagnostic run has run.", metrics.elapsedSeconds);
     out.Gauge("stovix_run_planned_seconds", "Testing time the diagnostic run was started for.", metrics.plannedSeconds);
     out.Gauge("stovix_run_last_update_timestamp_seconds",

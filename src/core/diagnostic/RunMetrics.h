@@ -21,6 +21,8 @@ struct RunMetrics {
         int passes = 0;
     };
 
+    std::string runId;      // RunState::RunId
+    std::string version;    // the program's version
     std::string mode;       // "smart", "burn-in" or "custom"
     std::string processor;  // the processor name
     double elapsedSeconds = 0.0;

@@ -27,6 +27,8 @@ struct RunState {
     // not counted. Cleared when the modules start.
     std::array<std::atomic<int>, kModuleSlotCount> PassesDone{};
 
+    // The run's identity (RunId.h), given when it starts; empty before the first run.
+    std::string RunId;
     // Wall-clock times, for a person to read: when the run started and when it will end.
     OleDateTime StartTime;
     OleDateTime FinishTime;

@@ -43,6 +43,7 @@ DiagnosticReport DiagnosticReport::Collect(const AppSettings& settings, const Ru
     report.speedMhz = static_cast<double>(cpu.clock);
     report.performancePercent = state.Performance;
     report.startedAtIso = IsoLocalTime(state.StartTime);
+    report.runId = state.RunId;
 
     report.invariantTsc = cpu.invariantTsc;
     const ThrottleTracker& throttle = state.Throttle;

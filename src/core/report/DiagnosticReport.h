@@ -35,6 +35,7 @@ struct DiagnosticReport {
     double speedMhz = 0.0;
     double performancePercent = 0.0;
     std::string startedAtIso;  // IsoLocalTime of the start
+    std::string runId;         // RunState::RunId
 
     // What the run saw beside the time-stamp figure; each empty where nothing was measured.
     static constexpr const char* kInvariantTsc = "invariant TSC";

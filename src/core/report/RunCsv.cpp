@@ -41,18 +41,18 @@ std::string Start(double seconds, const OleDateTime& startTime)
 
 std::string RunCsv::Header()
 {
-    return "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events\n";
+    return "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events,run_id\n";
 }
 
-std::string RunCsv::Row(const RunSample& sample, const OleDateTime& startTime)
+std::string RunCsv::Row(const RunSample& sample, const OleDateTime& startTime, const std::string& runId)
 {
     return Start(sample.seconds, startTime) + "," + FormatFixed(sample.performance, 1) + "," +
-           Cell(sample.clockMhz, 0) + "," + Cell(sample.celsius, 1) + "," + Events(sample.events) + "\n";
+           Cell(sample.clockMhz, 0) + "," + Cell(sample.celsius, 1) + "," + Events(sample.events) + "," + runId + "\n";
 }
 
-std::string RunCsv::EventRow(unsigned events, double seconds, const OleDateTime& startTime)
+std::string RunCsv::EventRow(unsigned events, double seconds, const OleDateTime& startTime, const std::string& runId)
 {
-    return Start(seconds, startTime) + ",,,," + Events(events) + "\n";
+    return Start(seconds, startTime) + ",,,," + Events(events) + "," + runId + "\n";
 }
 
 }  // namespace stovix

@@ -5,16 +5,16 @@
 
 namespace stovix {
 
-void RunCsvRecord::Add(const RunSample& sample, const OleDateTime& startTime)
+void RunCsvRecord::Add(const RunSample& sample, const OleDateTime& startTime, const std::string& runId)
 {
-    m_rows += RunCsv::Row(sample, startTime);
+    m_rows += RunCsv::Row(sample, startTime, runId);
 }
 
-std::string RunCsvRecord::Text(const RunSeries& series, const OleDateTime& startTime) const
+std::string RunCsvRecord::Text(const RunSeries& series, const OleDateTime& startTime, const std::string& runId) const
 {
     std::string text = RunCsv::Header() + m_rows;
     if (series.PendingEvents() != 0)
-        text += RunCsv::EventRow(series.PendingEvents(), series.PendingSeconds(), startTime);
+        text += RunCsv::EventRow(series.PendingEvents(), series.PendingSeconds(), startTime, runId);
     return text;
 }
 

@@ -16,10 +16,10 @@ class RunCsvRecord {
 public:
     // Forgets the rows of an earlier run.
     void Clear() { m_rows.clear(); }
-    void Add(const RunSample& sample, const OleDateTime& startTime);
+    void Add(const RunSample& sample, const OleDateTime& startTime, const std::string& runId);
 
     // The header, every row so far and a row of its own for the events after the last tick.
-    std::string Text(const RunSeries& series, const OleDateTime& startTime) const;
+    std::string Text(const RunSeries& series, const OleDateTime& startTime, const std::string& runId) const;
 
 private:
     std::string m_rows;

@@ -4,6 +4,7 @@
 #include "core/certificate/CertificateCheck.h"
 #include "core/certificate/CertificateIssue.h"
 #include "core/certificate/CertificateKey.h"
+#include "core/diagnostic/RunState.h"
 #include "core/log/EventLog.h"
 #include "core/settings/AppSettings.h"
 #include "core/strings/StringTable.h"
@@ -93,7 +94,7 @@ void CIssueCertificate::OnSave()
         const CertFileStatus status =
             IssueCertificate(QFile::encodeName(fileName).toStdString(), entry,
                              CurrentCertSystemFacts(settings.ProgramName, settings.VersionCode, m_context.cpu),
-                             std::time(nullptr), CurrentCertificateKey(), m_context.log);
+                             std::time(nullptr), CurrentCertificateKey(), m_context.run.RunId, m_context.log);
         if (status == CertFileStatus::Ok)
             m_written = true;
         else

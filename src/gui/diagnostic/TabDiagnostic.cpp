@@ -127,14 +127,16 @@ CTabDiagnostic::CTabDiagnostic(const AppContext& context, QWidget* parent) : QWi
 
     m_wait = new CMessage(this);
 
-    m_diagnostic = std::make_unique<MachineDiagnostic>(DiagnosticFrontEnd{
-        .settings = &m_context.settings,
-        .state = &m_context.run,
-        .log = &m_context.log,
-        .view = this,
-        .progress = this,
-        .scheduler = &m_scheduler,
-        .onSample = [this](const RunSample& sample) { m_samples.Add(sample, m_context.run.StartTime); }});
+    m_diagnostic = std::make_unique<MachineDiagnostic>(
+        DiagnosticFrontEnd{.settings = &m_context.settings,
+                           .state = &m_context.run,
+                           .log = &m_context.log,
+                           .view = this,
+                           .progress = this,
+                           .scheduler = &m_scheduler,
+                           .onSample = [this](const RunSample& sample) {
+                               m_samples.Add(sample, m_context.run.StartTime, m_context.run.RunId);
+                           }});
 
     connect(&m_context.events, &AppEvents::SettingsChanged, this, &CTabDiagnostic::RefreshRows);
     RefreshRows();
@@ -233,7 +235,7 @@ void CTabDiagnostic::ShowResults()
     // Kept as shown, so the Results button shows the same until the next run.
     m_lastResults =
         std::make_unique<DiagnosticReport>(DiagnosticReport::Collect(m_context.settings, m_context.run, m_context.cpu));
-    m_lastSamples = m_samples.Text(m_context.run.Series, m_context.run.StartTime);
+    m_lastSamples = m_samples.Text(m_context.run.Series, m_context.run.StartTime, m_context.run.RunId);
     ShowResultsDialog();
 }
 

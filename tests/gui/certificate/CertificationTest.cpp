@@ -111,6 +111,7 @@ protected:
             flag = false;
         for (auto& flag : run.ModuleException)
             flag = false;
+        run.RunId.clear();
     }
 
     CCertData Certificate(const MachineIdentity& machine, std::int64_t issued) const
@@ -422,6 +423,7 @@ TEST_F(CertificationTest, IssuingWritesACertificateThatTheWindowShows)
 {
     std::ofstream(file) << "an older file of the same name";
     Choose(file);
+    TheRunState().RunId = "0f8fad5b-d9cb-469f-a165-70867728950e";  // the run it certifies
     {
         CIssueCertificate dialog(Context());
         qobject_cast<QLineEdit*>(FindControl(&dialog, 1061))->setText("Grace Hopper");
@@ -432,7 +434,9 @@ TEST_F(CertificationTest, IssuingWritesACertificateThatTheWindowShows)
         EXPECT_TRUE(dialog.Written());
     }
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(listener.Numbers(), (std::vector<int>{6008, 6009, 6010}));
+    EXPECT_EQ(listener.Numbers(), (std::vector<int>{6008, 6009, 6010, -1}));
+    EXPECT_EQ(listener.events.back().text,
+              "Certificate " + file.string() + " is for run 0f8fad5b-d9cb-469f-a165-70867728950e");
     ASSERT_EQ(fileRequests.size(), 1u);
     EXPECT_EQ(fileRequests[0].mode, FileDialogRequest::Mode::Save);
     EXPECT_EQ(fileRequests[0].parent, nullptr);

@@ -286,7 +286,9 @@ TEST_F(TabDiagnosticTest, TheLastResultsCanBeShownAgainUntilTheNextRun)
     QTest::mouseClick(results, Qt::LeftButton);
     EXPECT_EQ(again, atTheEnd);
     EXPECT_TRUE(samples.starts_with(RunCsv::Header())) << samples;
-    EXPECT_NE(samples.find(",stop\n"), std::string::npos) << samples;
+    // Every row names the run it belongs to.
+    ASSERT_EQ(TheRunState().RunId.size(), 36u);
+    EXPECT_NE(samples.find(",stop," + TheRunState().RunId + "\n"), std::string::npos) << samples;
 
     TheAppSettings().TestingTime = 1.0;
     QTest::mouseClick(page->RunStopButton(), Qt::LeftButton);

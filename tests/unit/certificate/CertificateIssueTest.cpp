@@ -64,8 +64,10 @@ TEST(CertificateIssueTest, TheRecordCarriesTheEntryAndIsLoggedWhenWritten)
         entry.comments = "Ran twelve hours.\nNo errors.";
         entry.ownerName = c.owner;
         const auto file = folder / "host.SVX";
-        ASSERT_EQ(IssueCertificate(file, entry, Facts(), 1'100'000'000, key, log), CertFileStatus::Ok);
-        EXPECT_EQ(lines.lines, std::vector<std::string>{"6010 Certificate was written sucessfully"});
+        const std::string runId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+        ASSERT_EQ(IssueCertificate(file, entry, Facts(), 1'100'000'000, key, runId, log), CertFileStatus::Ok);
+        EXPECT_EQ(lines.lines, (std::vector<std::string>{"6010 Certificate was written sucessfully",
+                                                         "-1 Certificate " + file.string() + " is for run " + runId}));
 
         const CertReadResult read = ReadCertificate(file, key);
         ASSERT_EQ(read.status, CertFileStatus::Ok);
@@ -88,7 +90,7 @@ TEST(CertificateIssueTest, AFileThatCannotBeWrittenIsLoggedAsError6011AndLeavesN
     log.Attach(&lines);
     LogWritingCertificate(log);
     const CertFileStatus status = IssueCertificate(folder / "missing" / "host.SVX", CertifierEntry{}, Facts(),
-                                                   1'100'000'000, CertificateKey(std::nullopt), log);
+                                                   1'100'000'000, CertificateKey(std::nullopt), "run", log);
     EXPECT_EQ(status, CertFileStatus::NotOpened);
     EXPECT_EQ(lines.lines, (std::vector<std::string>{"6009 Writting certificate...",
                                                      "6011 An error occured while writing certification data"}));

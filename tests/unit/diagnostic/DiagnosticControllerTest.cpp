@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <stdexcept>
 #include <thread>
 
@@ -82,6 +83,8 @@ protected:
             services.seconds = [this] { return 1000.0 + scheduler.nowMs / 1000.0; };
             services.spawn = spawn;
             services.onSample = onSample;
+            if (runId)
+                services.runId = runId;
             controller = std::make_unique<DiagnosticController>(services);
             controller->SetModuleFaults(&faults);
         }
@@ -185,6 +188,7 @@ protected:
     HardwareErrorWatcher* hardware = nullptr;
     ModuleThreads::Spawn spawn;
     std::function<void(const RunSample&)> onSample;
+    std::function<std::string()> runId;  // empty: the controller's own, NewRunId
     OleDateTime start{2024, 5, 1, 22, 30, 0};
     double wallStepMs = 0.0;  // how far the wall clock was stepped away from the run's own clock
     std::unique_ptr<DiagnosticController> controller;
@@ -221,6 +225,29 @@ TEST_F(DiagnosticControllerTest, RunShowsItsStartThenPreparesWithoutBlocking)
     EXPECT_EQ(state.Performance, 100.0);
     EXPECT_FALSE(state.Stop);
     EXPECT_TRUE(WaitForStarts({3}));
+}
+
+TEST_F(DiagnosticControllerTest, EachRunTakesAnIdWhenItStartsAFreshOneUnlessItIsGiven)
+{
+    Enable({3});
+    std::vector<std::string> ids;
+    for (int run = 0; run < 2; ++run) {
+        Controller().OnRunStop();
+        ids.push_back(state.RunId);  // before the preparation: the first metrics may carry it
+        FinishPreparation();
+        Controller().OnRunStop();
+        WaitForThreads();
+        EXPECT_EQ(state.RunId, ids.back());  // the results of the run keep it
+    }
+    const std::regex uuid4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    EXPECT_TRUE(std::regex_match(ids[0], uuid4)) << ids[0];
+    EXPECT_TRUE(std::regex_match(ids[1], uuid4)) << ids[1];
+    EXPECT_NE(ids[0], ids[1]);
+
+    controller.reset();
+    runId = [] { return std::string("0f8fad5b-d9cb-469f-a165-70867728950e"); };
+    StartRun();
+    EXPECT_EQ(state.RunId, "0f8fad5b-d9cb-469f-a165-70867728950e");
 }
 
 TEST_F(DiagnosticControllerTest, NoRunStartsWhileABenchmarkIsUnderWay)

@@ -124,8 +124,11 @@ TEST(RunMetricsTest, CompletedMeansThePlannedEndAndPassedNeedsAWholePassOfEveryM
         state.RanSeconds = 61.7;
         state.ModuleError[0] = c.error;
         state.PassesDone[0] = c.passes;
+        state.RunId = "0f8fad5b-d9cb-469f-a165-70867728950e";
         const RunMetrics metrics = CollectRunMetrics(settings, state, "  Some CPU 2000+   ");
         EXPECT_EQ(metrics.processor, "  Some CPU 2000+") << c.name;
+        EXPECT_EQ(metrics.runId, state.RunId) << c.name;
+        EXPECT_EQ(metrics.version, version::kNumber) << c.name;
         EXPECT_EQ(metrics.completed, c.completed) << c.name;
         EXPECT_EQ(metrics.passed, c.passed) << c.name;
         EXPECT_EQ(metrics.failed, c.error) << c.name;
@@ -137,6 +140,8 @@ TEST(RunMetricsTest, CompletedMeansThePlannedEndAndPassedNeedsAWholePassOfEveryM
 TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnits)
 {
     RunMetrics metrics;
+    metrics.runId = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    metrics.version = "3.3";
     metrics.mode = "smart";
     metrics.processor = "Odd \"Quoted\" C:\\CPU\nSecond line";
     metrics.elapsedSeconds = 3725;
@@ -155,7 +160,8 @@ TEST(RunMetricsTest, TheExpositionHasEveryFamilyOnceWithEscapedLabelsAndBaseUnit
     const std::string text = PrometheusText(metrics);
     ExpectWellFormed(text);
     for (const char* line : {
-             R"(stovix_run_info{mode="smart",processor="Odd \"Quoted\" C:\\CPU\nSecond line"} 1)",
+             R"(stovix_run_info{run_id="0f8fad5b-d9cb-469f-a165-70867728950e",version="3.3",)"
+             R"(mode="smart",processor="Odd \"Quoted\" C:\\CPU\nSecond line"} 1)",
              "stovix_run_elapsed_seconds 3725",
              "stovix_run_planned_seconds 21600",
              "stovix_run_running 1",

@@ -36,22 +36,23 @@ private:
 TEST_F(RunCsvTest, RowsHoldTheTimeTheFiguresAndTheEventsOfATick)
 {
     const OleDateTime start(2024, 5, 1, 23, 59, 58);
+    const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
     EXPECT_EQ(RunCsv::Header(),
-              "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events\n");
+              "time,seconds,cpu_performance_percent,effective_clock_mhz,highest_temperature_celsius,events,run_id\n");
     const struct {
         RunSample sample;
-        const char* row;
+        std::string row;
     } cases[] = {
-        {{3.2, 100.0, 3465.4, 61.25, 0}, "2024-05-02T00:00:01+02:00,3.2,100.0,3465,61.2,\n"},
-        {{0.0, 99.96, std::nullopt, std::nullopt, 0}, "2024-05-01T23:59:58+02:00,0.0,100.0,,,\n"},
+        {{3.2, 100.0, 3465.4, 61.25, 0}, "2024-05-02T00:00:01+02:00,3.2,100.0,3465,61.2,,"},
+        {{0.0, 99.96, std::nullopt, std::nullopt, 0}, "2024-05-01T23:59:58+02:00,0.0,100.0,,,,"},
         {{5.2, 42.04, 2100.0, std::nullopt, kRunEventThrottling},
-         "2024-05-02T00:00:03+02:00,5.2,42.0,2100,,throttling\n"},
+         "2024-05-02T00:00:03+02:00,5.2,42.0,2100,,throttling,"},
         {{86405.2, 0.0, std::nullopt, 80.0, kRunEventModuleError | kRunEventStop},
-         "2024-05-03T00:00:03+02:00,86405.2,0.0,,80.0,module error stop\n"},
+         "2024-05-03T00:00:03+02:00,86405.2,0.0,,80.0,module error stop,"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RunCsv::Row(c.sample, start), c.row);
-    EXPECT_EQ(RunCsv::EventRow(kRunEventStop, 7.9, start), "2024-05-02T00:00:06+02:00,7.9,,,,stop\n");
+        EXPECT_EQ(RunCsv::Row(c.sample, start, id), c.row + id + "\n");
+    EXPECT_EQ(RunCsv::EventRow(kRunEventStop, 7.9, start, id), "2024-05-02T00:00:06+02:00,7.9,,,,stop," + id + "\n");
 }
 
 // The run's seconds count on a monotonic clock; a row after the clocks were put forward or back
@@ -69,7 +70,7 @@ TEST_F(RunCsvTest, ARowAfterAChangeOfDaylightSavingTimeHasTheNewOffset)
         {OleDateTime(2024, 12, 31, 23, 0, 0), 7200.0, "2025-01-01T01:00:00+01:00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RunCsv::EventRow(kRunEventStop, c.seconds, c.start).substr(0, 25), c.time) << c.time;
+        EXPECT_EQ(RunCsv::EventRow(kRunEventStop, c.seconds, c.start, "").substr(0, 25), c.time) << c.time;
 }
 
 }  // namespace
