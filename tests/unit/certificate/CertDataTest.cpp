@@ -1,6 +1,7 @@
 #include "core/certificate/Archive.h"
 #include "core/certificate/CertData.h"
 #include "core/certificate/FileEx.h"
+#include "support/ScopedTimeZone.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -280,25 +281,8 @@ TEST(CertData, FillsFromTheSystemFactsAndTheTime)
 }
 
 class IssueDateTextTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* tz = std::getenv("TZ"))
-            m_saved = tz;
-        setenv("TZ", "UTC", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::optional<std::string> m_saved;
+    test::ScopedTimeZone m_zone{"UTC"};
 };
 
 TEST_F(IssueDateTextTest, FormatsTheLocalTimeWithATrailingBlank)

@@ -1,6 +1,7 @@
 #include "core/report/BenchmarkReport.h"
 
 #include "core/benchmark/BenchmarkRunner.h"
+#include "support/ScopedTimeZone.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -135,10 +136,7 @@ TEST(BenchmarkReportTest, TheConditionsOfTheLastBenchmarkFollowTheGeneratedByLin
 
 TEST(BenchmarkReportTest, TheDateLineIsLocalTimeInTheLongForm)
 {
-    const char* oldZone = std::getenv("TZ");
-    const std::string saved = oldZone ? oldZone : "";
-    setenv("TZ", "UTC", 1);
-    tzset();
+    test::ScopedTimeZone zone("UTC");
     struct Case {
         std::time_t when;
         const char* expected;
@@ -151,15 +149,8 @@ TEST(BenchmarkReportTest, TheDateLineIsLocalTimeInTheLongForm)
     for (const Case& c : cases)
         EXPECT_EQ(BenchmarkDateLine(c.when), c.expected) << c.when;
 
-    setenv("TZ", "CET-1", 1);
-    tzset();
+    zone.Set("CET-1");
     EXPECT_EQ(BenchmarkDateLine(1073315229), "January 05, 2004 at 04:07:09 PM ");
-
-    if (oldZone)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
 }
 
 }  // namespace

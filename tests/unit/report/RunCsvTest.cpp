@@ -1,10 +1,10 @@
 #include "core/diagnostic/RunSeries.h"
 #include "core/report/RunCsv.h"
+#include "support/ScopedTimeZone.h"
 
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
-#include <optional>
 #include <string>
 
 namespace stovix {
@@ -12,25 +12,8 @@ namespace {
 
 // Central European time, with its daylight saving rules, for the length of a test.
 class RunCsvTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (const char* zone = std::getenv("TZ"))
-            m_saved = zone;
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_saved)
-            setenv("TZ", m_saved->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
 private:
-    std::optional<std::string> m_saved;
+    test::ScopedTimeZone m_zone{"CET-1CEST,M3.5.0,M10.5.0/3"};
 };
 
 TEST_F(RunCsvTest, RowsHoldTheTimeTheFiguresAndTheEventsOfATick)
