@@ -157,16 +157,6 @@ void HardwareCountsJson(JsonWriter& json, const char* key, const HardwareCounts&
         .EndObject();
 }
 
-const char* KindName(HardwareErrorKind kind)
-{
-    switch (kind) {
-    case HardwareErrorKind::Corrected: return "corrected";
-    case HardwareErrorKind::Uncorrected: return "uncorrected";
-    case HardwareErrorKind::Throttling: break;
-    }
-    return "throttling";
-}
-
 // What the kernel reported about the hardware: per source its counts at the start and at the end
 // and what the run added (a reset counts from 0 again), the counters that changed, and the kernel
 // lines verbatim. Null when the run did not watch them.
@@ -207,7 +197,7 @@ void HardwareErrorsJson(JsonWriter& json, const DiagnosticReport& report)
                 .Key("counter")
                 .String(change.name)
                 .Key("kind")
-                .String(KindName(change.kind))
+                .String(HardwareErrorKindName(change.kind))
                 .Key("before")
                 .Int(static_cast<std::int64_t>(change.before))
                 .Key("after")

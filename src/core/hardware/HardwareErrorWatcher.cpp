@@ -9,16 +9,6 @@ namespace {
 constexpr const char* kPrefix = "Hardware errors: ";
 constexpr std::size_t kLinesPerSource = 4;  // counters named in the log per source and read
 
-const char* KindText(HardwareErrorKind kind)
-{
-    switch (kind) {
-    case HardwareErrorKind::Corrected: return "corrected";
-    case HardwareErrorKind::Uncorrected: return "uncorrected";
-    case HardwareErrorKind::Throttling: break;
-    }
-    return "throttling";
-}
-
 }  // namespace
 
 HardwareErrorWatcher::HardwareErrorWatcher(std::string root, std::string laterRoot)
@@ -122,7 +112,7 @@ void HardwareErrorWatcher::Update(const HardwareCounter& counter, Tracked& track
     }
     if (say)
         news.lines.push_back(std::string(kPrefix) + HardwareSourceTitle(counter.source) + " " + counter.name + " " +
-                             KindText(counter.kind) + " from " + std::to_string(tracked.last) + " to " +
+                             HardwareErrorKindName(counter.kind) + " from " + std::to_string(tracked.last) + " to " +
                              std::to_string(counter.value) +
                              (counter.value < tracked.last ? " (the counter was reset)" : ""));
     tracked.added += more;

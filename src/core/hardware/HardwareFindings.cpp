@@ -55,6 +55,16 @@ const char* HardwareSourceName(HardwareSource source)
     return "";
 }
 
+const char* HardwareErrorKindName(HardwareErrorKind kind)
+{
+    switch (kind) {
+    case HardwareErrorKind::Corrected: return "corrected";
+    case HardwareErrorKind::Uncorrected: return "uncorrected";
+    case HardwareErrorKind::Throttling: break;
+    }
+    return "throttling";
+}
+
 const char* HardwareSourceTitle(HardwareSource source)
 {
     switch (source) {

@@ -31,6 +31,9 @@ const char* HardwareSourceTitle(HardwareSource source);
 // errors and throttling keep it from being certified.
 enum class HardwareErrorKind { Corrected, Uncorrected, Throttling };
 
+// "corrected", "uncorrected" or "throttling", as the log and the JSON name a counter's kind.
+const char* HardwareErrorKindName(HardwareErrorKind kind);
+
 struct HardwareCounts {
     std::uint64_t corrected = 0;
     std::uint64_t uncorrected = 0;
