@@ -21,7 +21,7 @@ Exit status: 0 every kernel that ran met the goal in every round, 1 one did not,
 could not be run.
 
 Usage: bench/bench_repeatability.py [--cli build/stovix-cli] [--runs 5] [--rounds 1]
-                                     [-- extra bench options]
+                                     [--each] [-- extra bench options]
 
 The benchmark uses a temporary settings and log folder (its default sets and Precision), so your
 own settings and log are left alone. A reference whose program is missing (Debian: apt-get install
@@ -138,7 +138,24 @@ def report(args, runs, notes, references):
     print(f"goal: every kernel's spread over the runs at most {GOAL} or its reference's spread,"
           " whichever is larger")
     print("met" if failed == 0 else f"missed by {failed} kernel(s)")
+    if args.each:
+        print_each_run(runs, references)
     return failed == 0
+
+
+def print_each_run(runs, references):
+    """Every run's figure over the median of its row: a run that moves as a whole shows as one
+    column off on every row, a kernel of its own as one cell."""
+    print()
+    print("each run / median of the row")
+    print(f"{'':<11} " + " ".join(f"{number:>6}" for number in range(1, len(runs) + 1)))
+    rows = [(key, [run["figures"][key] for run in runs]) for key in runs[0]["figures"]]
+    rows += [(name, figures) for name, figures in references.items()]
+    for key, figures in rows:
+        if len(figures) != len(runs) or any(figure is None for figure in figures):
+            continue
+        middle = statistics.median(figures)
+        print(f"{key:<11} " + " ".join(f"{figure / middle:>6.3f}" for figure in figures))
 
 
 def main():
@@ -146,6 +163,8 @@ def main():
     parser.add_argument("--cli", default="build/stovix-cli", help="the stovix-cli to measure")
     parser.add_argument("--runs", type=int, default=5, help="runs of each (default 5)")
     parser.add_argument("--rounds", type=int, default=1, help="whole comparisons in a row (default 1)")
+    parser.add_argument("--each", action="store_true",
+                        help="also print every run's figures over their row's median")
     parser.add_argument("extra", nargs="*", help="options passed on to 'stovix-cli bench'")
     args = parser.parse_args()
     if args.runs < 2:

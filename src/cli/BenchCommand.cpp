@@ -149,8 +149,10 @@ int RunBench(const std::vector<std::string>& words)
         settings.MemBench = (*sets)[static_cast<int>(BenchSet::Memory)];
     }
     BenchmarkChoice choice = ChooseBenchmarks(settings, TheProcessorInfo());
-    if (repeat)
+    if (repeat) {
         choice.repeats = static_cast<int>(*repeat);
+        choice.measureFor = std::chrono::milliseconds::zero();  // that many and no more
+    }
     if (sets) {
         for (const SetView& view : kSets) {
             if ((*sets)[static_cast<int>(view.set)] && !choice.Runs(view.set))

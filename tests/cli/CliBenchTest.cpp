@@ -257,11 +257,12 @@ TEST(CliBench, JsonGivesEachFiguresRepeatsAndSpreadAndTheProcessorUsed)
 {
     struct Case {
         std::vector<std::string> options;
-        std::string repeats;  // of every kernel that ran
+        int repeats;   // of every kernel that ran
+        bool atLeast;  // or more: on a fast machine five repeats do not fill a kernel's window
     } cases[] = {
-        {{"--repeat", "2"}, "2"},
-        {{"--repeat=1"}, "1"},
-        {{}, "5"},
+        {{"--repeat", "2"}, 2, false},
+        {{"--repeat=1"}, 1, false},
+        {{}, 5, true},
     };
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
@@ -283,14 +284,19 @@ TEST(CliBench, JsonGivesEachFiguresRepeatsAndSpreadAndTheProcessorUsed)
             EXPECT_EQ(repeats[i].first, kKeys[i]);
             EXPECT_EQ(spread[i].first, kKeys[i]);
             const bool ran = InSets(kKeys[i], {"mem"});
-            EXPECT_EQ(repeats[i].second, ran ? c.repeats : "null");
             if (!ran) {
+                EXPECT_EQ(repeats[i].second, "null");
                 EXPECT_EQ(spread[i].second, "null");
                 continue;
             }
+            if (c.atLeast) {
+                EXPECT_GE(std::stoi(repeats[i].second), c.repeats);
+            } else {
+                EXPECT_EQ(repeats[i].second, std::to_string(c.repeats));
+            }
             ASSERT_TRUE(std::regex_match(spread[i].second, std::regex(R"([0-9]+\.[0-9]{4})"))) << spread[i].second;
             EXPECT_GE(std::stod(spread[i].second), 1.0);
-            if (c.repeats == "1") {
+            if (c.repeats == 1) {
                 EXPECT_EQ(spread[i].second, "1.0000");
             }
         }

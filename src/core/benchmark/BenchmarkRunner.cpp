@@ -80,7 +80,8 @@ BenchmarkSystem::BenchmarkSystem()
       sampleLoad([] { return SampleMachineLoad(); }),
       priorities(&SystemPriorities()),
       log([](int stringId) { LogComment(stringId); }),
-      logText([](const std::string& text) { LogText(text); })
+      logText([](const std::string& text) { LogText(text); }),
+      now([] { return std::chrono::steady_clock::now(); })
 {
 }
 
@@ -154,14 +155,20 @@ RepeatedFigure BenchmarkRunner::Measure(const BenchKernel& kernel, const Benchma
     // not kept. The rest before it is the caller's.
     m_system.runKernel(kernel, choice.precision);
     std::vector<std::int32_t> figures;
-    const int repeats = std::max(choice.repeats, 1);
-    while (static_cast<int>(figures.size()) < repeats) {
+    const int repeats = std::clamp(choice.repeats, 1, kMaxTimedRepeats);
+    const auto window = choice.measureFor * PrecisionFactor(kernel.scale, choice.precision);
+    const auto start = m_system.now();
+    const auto enough = [&] {
+        const int done = static_cast<int>(figures.size());
+        return done >= kMaxTimedRepeats || (done >= repeats && m_system.now() - start >= window);
+    };
+    do {
         // A stop waits for one timed repeat at least, so the kernel still has a figure.
         if (!figures.empty() && StopRequested())
             break;
         m_system.rest();
         figures.push_back(m_system.runKernel(kernel, choice.precision));
-    }
+    } while (!enough());
     return BestOfRepeats(figures);
 }
 

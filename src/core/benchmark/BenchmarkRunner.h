@@ -20,15 +20,26 @@ struct ProcessorInfo;
 
 inline constexpr int kBenchSetCount = 6;
 
-// Timed repeats of every kernel after its warm-up, unless the user asks for another number.
+// Timed repeats of every kernel after its warm-up: at least kDefaultBenchRepeats, and on until
+// they have taken kMeasureKernelFor times the kernel's Precision factor, however many that takes
+// (up to kMaxTimedRepeats). A short loop's best of five came from a few milliseconds of the
+// machine's time, so one disturbance that long lowered all five; spread over a quarter of a
+// second, some repeats miss it. The window grows with the loop, so a higher Precision still
+// measures for longer. A user who asks for a number of repeats gets exactly that many
+// (kMaxBenchRepeats at most).
 inline constexpr int kDefaultBenchRepeats = 5;
 inline constexpr int kMaxBenchRepeats = 100;
+inline constexpr int kMaxTimedRepeats = 1000;
+inline constexpr std::chrono::milliseconds kMeasureKernelFor{250};
 
 // Which sets a benchmark runs and at what Precision, decided when the user starts it.
 struct BenchmarkChoice {
     std::array<bool, kBenchSetCount> sets{};  // indexed by BenchSet
     int precision = 1;                        // the Precision setting, as stored
-    int repeats = kDefaultBenchRepeats;       // timed repeats per kernel, after one warm-up
+    int repeats = kDefaultBenchRepeats;       // timed repeats per kernel at least, after one warm-up
+    // ... and on until they have taken this long, times the kernel's Precision factor; zero for
+    // exactly `repeats`
+    std::chrono::milliseconds measureFor = kMeasureKernelFor;
 
     bool Runs(BenchSet set) const { return sets[static_cast<int>(set)]; }
 };
@@ -56,6 +67,7 @@ struct BenchmarkSystem {
     PriorityControl* priorities;                      // SystemPriorities(); the thread's is the calling thread's
     std::function<void(int stringId)> log;            // LogComment
     std::function<void(const std::string&)> logText;  // LogText
+    std::function<std::chrono::steady_clock::time_point()> now;  // how long a kernel's repeats took
 
     BenchmarkSystem();
 };
@@ -106,8 +118,8 @@ std::string PriorityRefusedLine(const std::string& what, const std::string& kept
 // the thread to time-critical (logged as done, or what stays when the system refuses), runs every
 // kernel of the chosen sets in order with a log line each, reports each figure as it arrives, then
 // restores the thread priority, after it the process class and last the processors the thread
-// may use. Each kernel's loop runs once to warm up and then `repeats` times; its figure is the
-// best repeat. Refused changes show no box; the restore steps run regardless.
+// may use. Each kernel's loop runs once to warm up and then as often as the choice says (see
+// kMeasureKernelFor); its figure is the best repeat. Refused changes show no box; the restore steps run regardless.
 class BenchmarkRunner {
 public:
     // The rest before a run's first kernel (see BenchmarkRest).

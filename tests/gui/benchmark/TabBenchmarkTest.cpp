@@ -116,6 +116,10 @@ public:
         };
         system.logText = [](const std::string&) {};
         system.rest = [] {};
+        // Every reading an hour on: each kernel runs just its five timed repeats.
+        system.now = [time = std::chrono::steady_clock::time_point{}]() mutable {
+            return time += std::chrono::hours(1);
+        };
         system.priorities = this;
         system.log = [this](int id) { Add("log " + std::to_string(id)); };
         return system;

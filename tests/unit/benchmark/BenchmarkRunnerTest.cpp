@@ -9,6 +9,8 @@
 #include "platform/PriorityControl.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
@@ -82,6 +84,13 @@ private:
     bool m_grant;
 };
 
+// A clock an hour further on at every reading: any kernel's repeats take longer than its window,
+// so it runs just the repeats its choice asks for.
+std::function<std::chrono::steady_clock::time_point()> SlowClock()
+{
+    return [time = std::chrono::steady_clock::time_point{}]() mutable { return time += std::chrono::hours(1); };
+}
+
 // A system whose kernels return their row number minus 3, whose priorities are `priorities`,
 // whose thread may use kStartProcessors, and whose machine is idle.
 BenchmarkSystem FakeSystem(Journal& journal, JournalPriorities& priorities)
@@ -104,6 +113,7 @@ BenchmarkSystem FakeSystem(Journal& journal, JournalPriorities& priorities)
     };
     system.rest = [&journal] { journal.Add("rest"); };
     system.log = [&journal](int id) { journal.Add("log " + std::to_string(id)); };
+    system.now = SlowClock();
     return system;
 }
 
@@ -382,6 +392,73 @@ TEST(BenchmarkRunnerTest, TheFigureIsTheBestTimedRepeatAndTheWarmUpIsNotCounted)
     }
 }
 
+TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForItsPrecision)
+{
+    // Each call of the loop takes `loop` on a clock that moves only while a loop runs; the window
+    // is kMeasureKernelFor (a quarter of a second) times the kernel's Precision factor.
+    struct Case {
+        const char* name;
+        const char* kernel;
+        int precision;
+        std::chrono::milliseconds loop;
+        int minimum;                           // the choice's repeats
+        std::chrono::milliseconds measureFor;  // the choice's window
+        int stopAtRepeat;                      // 0: no stop
+        int repeats;                           // timed repeats expected
+    };
+    using std::chrono::milliseconds;
+    const std::vector<Case> cases = {
+        {"a long loop: the five repeats fill the window", "BenchIntAdd", 1, milliseconds(100), 5, kMeasureKernelFor, 0,
+         5},
+        {"a short loop fills it, the warm-up not counted", "BenchIntAdd", 1, milliseconds(10), 5, kMeasureKernelFor, 0,
+         25},
+        {"the window grows with the integer loop at Precision 3", "BenchIntAdd", 3, milliseconds(10), 5,
+         kMeasureKernelFor, 0, 75},
+        {"and fourfold with the SSE loop", "BenchSseAdd", 3, milliseconds(10), 5, kMeasureKernelFor, 0, 100},
+        {"the memory loop does not grow, nor its window", "BenchMemRead", 3, milliseconds(10), 5, kMeasureKernelFor, 0,
+         25},
+        {"a loop that takes no time stops at the cap", "BenchIntAdd", 1, milliseconds(0), 5, kMeasureKernelFor, 0,
+         kMaxTimedRepeats},
+        {"more repeats asked for than fill the window", "BenchIntAdd", 1, milliseconds(100), 8, kMeasureKernelFor, 0,
+         8},
+        {"no window: exactly the repeats asked for", "BenchIntAdd", 1, milliseconds(10), 5, milliseconds(0), 0, 5},
+        {"a stop ends the window after the repeat under way", "BenchIntAdd", 1, milliseconds(10), 5, kMeasureKernelFor,
+         3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BenchKernel& kernel = *FindBenchKernel(c.kernel);
+        Journal journal;
+        JournalPriorities priorities(journal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
+        std::chrono::steady_clock::time_point time;
+        int calls = 0;
+        BenchmarkRunner* self = nullptr;
+        system.now = [&time] { return time; };
+        system.runKernel = [&](const BenchKernel&, int) {
+            time += c.loop;
+            if (++calls - 1 == c.stopAtRepeat && c.stopAtRepeat > 0)
+                self->RequestStop();
+            return calls;  // the last repeat is the best
+        };
+        std::vector<RepeatedFigure> measured;
+        BenchmarkObserver observer;
+        observer.repeated = [&](const BenchKernel&, const RepeatedFigure& figure) { measured.push_back(figure); };
+        BenchmarkChoice choice;
+        choice.sets[static_cast<int>(kernel.set)] = true;
+        choice.precision = c.precision;
+        choice.repeats = c.minimum;
+        choice.measureFor = c.measureFor;
+        BenchmarkRunner runner(system);
+        self = &runner;
+
+        runner.Run(choice, observer);
+        ASSERT_FALSE(measured.empty());
+        EXPECT_EQ(measured.front().repeats, c.repeats);
+        EXPECT_EQ(measured.front().figure, c.repeats + 1);
+    }
+}
+
 TEST(BenchmarkRunnerTest, ABusyMachineIsSaidBeforeTheFirstKernelWithoutStoppingTheRun)
 {
     struct Case {
@@ -539,6 +616,7 @@ TEST(BenchmarkRunnerTest, TheRealPrioritiesAndProcessorsAreSetForTheRunAndRestor
         system.sampleLoad = [] { return MachineLoad{}; };
         system.log = [](int) {};
         system.logText = [](const std::string&) {};
+        system.now = SlowClock();
         int reported = -2;
         BenchmarkObserver observer;
         observer.conditions = [&](const BenchmarkConditions& conditions) { reported = conditions.processor; };
