@@ -15,7 +15,9 @@ runs. A kernel meets the goal when its spread over the runs is at most 1.03 or a
 reference's spread, whichever is larger: the reference shows what the machine itself allows.
 
 --rounds N repeats the whole comparison N times; the goal is met only when every round meets it
-(three rounds in a row on a quiet machine is the bar).
+(three rounds in a row on a quiet machine is the bar). --each also prints every run's figures
+over their row's median: a run that moved as a whole (the host slower for a while) shows as one
+column off on every row, references included; a kernel's own noise as a single cell.
 
 Exit status: 0 every kernel that ran met the goal in every round, 1 one did not, 2 the benchmark
 could not be run.
