@@ -185,6 +185,25 @@ TEST(CliCpuid, TheSlowDumpFoundByFuzzingIsDecodedAtOnce)
     EXPECT_EQ(result.out.front(), '{');
 }
 
+TEST(CliHelp, EveryHelpFitsAnEightyColumnTerminal)
+{
+    const std::vector<std::vector<std::string>> helps = {
+        {"--help"},          {"cpuid", "--help"}, {"identity", "--help"},
+        {"bench", "--help"}, {"cert", "--help"},  {"diagnose", "--help"}};
+    for (const std::vector<std::string>& arguments : helps) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const auto result = RunCli(arguments);
+        ASSERT_EQ(result.status, 0) << result.err;
+        ASSERT_FALSE(result.out.empty());
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            // Columns, not bytes: the CSV's "°C" is two bytes in one column.
+            const auto columns = std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+            EXPECT_LT(columns, 80) << line;
+        }
+    }
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> arguments;
