@@ -22,8 +22,8 @@ inline constexpr int kBenchSetCount = 6;
 
 // Timed repeats of every kernel after its warm-up: at least kDefaultBenchRepeats, and on until
 // they have taken kMeasureKernelFor times the kernel's Precision factor, however many that takes
-// (up to kMaxTimedRepeats). A short loop's best of five came from a few milliseconds of the
-// machine's time, so one disturbance that long lowered all five; spread over a quarter of a
+// (up to kMaxTimedRepeats). Five repeats of a short loop take a few milliseconds of the
+// machine's time, and one disturbance that long lowers all five; spread over a quarter of a
 // second, some repeats miss it. The window grows with the loop, so a higher Precision still
 // measures for longer. A user who asks for a number of repeats gets exactly that many
 // (kMaxBenchRepeats at most).
@@ -119,7 +119,8 @@ std::string PriorityRefusedLine(const std::string& what, const std::string& kept
 // kernel of the chosen sets in order with a log line each, reports each figure as it arrives, then
 // restores the thread priority, after it the process class and last the processors the thread
 // may use. Each kernel's loop runs once to warm up and then as often as the choice says (see
-// kMeasureKernelFor); its figure is the best repeat. Refused changes show no box; the restore steps run regardless.
+// kMeasureKernelFor); its figure is the best repeat. Refused changes show no box; the restore
+// steps run regardless.
 class BenchmarkRunner {
 public:
     // The rest before a run's first kernel (see BenchmarkRest).
