@@ -183,6 +183,9 @@ int RunBench(const std::vector<std::string>& words)
     observer.kernelStarting = [&](const BenchKernel& kernel) {
         std::fprintf(stderr, "[%zu/%zu] %s\n", ++started, total, LoadString(kernel.stringId).c_str());
     };
+    observer.passStarting = [](int pass, int passes) {
+        std::fprintf(stderr, "%s\n", BenchmarkPassLine(pass, passes).c_str());
+    };
     observer.figure = [&](const BenchKernel& kernel, std::int32_t figure) { figures[IndexOf(kernel)] = figure; };
 
     BenchmarkRunner runner;

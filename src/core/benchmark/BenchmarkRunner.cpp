@@ -27,6 +27,11 @@ BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInf
     return choice;
 }
 
+int ShareOfPass(int total, int pass, int passes)
+{
+    return (total + passes - 1 - pass) / passes;
+}
+
 std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice)
 {
     std::vector<const BenchKernel*> kernels;
@@ -46,6 +51,12 @@ std::string BenchmarkProcessorLine(int processor)
     if (processor < 0)
         return "Benchmark thread could not be held on one processor";
     return "Benchmark thread held on processor " + std::to_string(processor);
+}
+
+std::string BenchmarkPassLine(int pass, int passes)
+{
+    return "Benchmark pass " + std::to_string(pass) + " of " + std::to_string(passes) +
+           ": every kernel again, each keeping its best figure";
 }
 
 std::string PriorityRefusedLine(const std::string& what, const std::string& kept, const std::string& refused)
@@ -125,20 +136,30 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
         m_system.logText(PriorityRefusedLine("Thread", ThreadPriorityName(priorities.GetCurrentThreadPriority()),
                                              ThreadPriorityName(priority::kThreadTimeCritical)));
 
-    for (const BenchKernel* kernel : KernelsToRun(choice)) {
-        if (StopRequested())
-            break;
-        m_system.log(kernel->stringId);
-        if (observer.kernelStarting)
-            observer.kernelStarting(*kernel);
-        m_system.rest();
-        if (StopRequested())
-            break;
-        const RepeatedFigure measured = Measure(*kernel, choice);
-        if (observer.repeated)
-            observer.repeated(*kernel, measured);
-        if (observer.figure)
-            observer.figure(*kernel, measured.figure);
+    const std::vector<const BenchKernel*> kernels = KernelsToRun(choice);
+    std::vector<std::vector<std::int32_t>> figures(kernels.size());  // each kernel's repeats so far
+    const int passes = std::max(choice.passes, 1);
+    for (int pass = 0; pass < passes && !StopRequested(); ++pass) {
+        if (pass > 0 && !kernels.empty()) {
+            m_system.logText(BenchmarkPassLine(pass + 1, passes));
+            if (observer.passStarting)
+                observer.passStarting(pass + 1, passes);
+        }
+        for (std::size_t i = 0; i < kernels.size() && !StopRequested(); ++i) {
+            const BenchKernel& kernel = *kernels[i];
+            if (pass == 0) {
+                m_system.log(kernel.stringId);
+                if (observer.kernelStarting)
+                    observer.kernelStarting(kernel);
+            }
+            if (!Measure(kernel, choice, pass, figures[i]))
+                continue;
+            const RepeatedFigure measured = BestOfRepeats(figures[i]);
+            if (observer.repeated)
+                observer.repeated(kernel, measured);
+            if (observer.figure)
+                observer.figure(kernel, measured.figure);
+        }
     }
 
     m_system.log(ids::kRestoringThreadPriority);
@@ -149,18 +170,31 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
         m_system.setProcessors(savedProcessors);
 }
 
-RepeatedFigure BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice)
+bool BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass,
+                              std::vector<std::int32_t>& figures)
 {
+    const int passes = std::max(choice.passes, 1);
+    const int repeats = ShareOfPass(std::clamp(choice.repeats, 1, kMaxTimedRepeats), pass, passes);
+    const int cap = ShareOfPass(kMaxTimedRepeats, pass, passes);
+    const std::chrono::nanoseconds window =
+        std::chrono::nanoseconds(choice.measureFor * PrecisionFactor(kernel.scale, choice.precision)) / passes;
+    // A pass with a window takes one repeat at least; exactly N repeats leave later passes none
+    // when N is smaller than the passes.
+    const int least = window > std::chrono::nanoseconds::zero() ? std::max(repeats, 1) : repeats;
+    if (least == 0)
+        return false;
+
     // The warm-up brings the loop, its frame and the processor's clock up to speed; its figure is
-    // not kept. The rest before it is the caller's.
+    // not kept.
+    m_system.rest();
+    const std::size_t before = figures.size();
+    if (before > 0 && StopRequested())
+        return false;
     m_system.runKernel(kernel, choice.precision);
-    std::vector<std::int32_t> figures;
-    const int repeats = std::clamp(choice.repeats, 1, kMaxTimedRepeats);
-    const auto window = choice.measureFor * PrecisionFactor(kernel.scale, choice.precision);
     const auto start = m_system.now();
     const auto enough = [&] {
-        const int done = static_cast<int>(figures.size());
-        return done >= kMaxTimedRepeats || (done >= repeats && m_system.now() - start >= window);
+        const int done = static_cast<int>(figures.size() - before);
+        return done >= cap || (done >= least && m_system.now() - start >= window);
     };
     do {
         // A stop waits for one timed repeat at least, so the kernel still has a figure.
@@ -169,7 +203,7 @@ RepeatedFigure BenchmarkRunner::Measure(const BenchKernel& kernel, const Benchma
         m_system.rest();
         figures.push_back(m_system.runKernel(kernel, choice.precision));
     } while (!enough());
-    return BestOfRepeats(figures);
+    return figures.size() > before;
 }
 
 }  // namespace stovix

@@ -27,10 +27,16 @@ inline constexpr int kBenchSetCount = 6;
 // second, some repeats miss it. The window grows with the loop, so a higher Precision still
 // measures for longer. A user who asks for a number of repeats gets exactly that many
 // (kMaxBenchRepeats at most).
+//
+// Those repeats and that window are shared out over kBenchPasses passes over the chosen kernels,
+// each pass with its own warm-up, and the figure is the best repeat of all the passes. A slowdown
+// of the machine lasting a second or two lowers every repeat inside it, however many; a kernel
+// measured at three moments seconds apart has passes outside it.
 inline constexpr int kDefaultBenchRepeats = 5;
 inline constexpr int kMaxBenchRepeats = 100;
 inline constexpr int kMaxTimedRepeats = 1000;
 inline constexpr std::chrono::milliseconds kMeasureKernelFor{250};
+inline constexpr int kBenchPasses = 3;
 
 // Which sets a benchmark runs and at what Precision, decided when the user starts it.
 struct BenchmarkChoice {
@@ -40,6 +46,8 @@ struct BenchmarkChoice {
     // ... and on until they have taken this long, times the kernel's Precision factor; zero for
     // exactly `repeats`
     std::chrono::milliseconds measureFor = kMeasureKernelFor;
+    int passes = kBenchPasses;  // over all the kernels; each pass takes its share of the above
+
 
     bool Runs(BenchSet set) const { return sets[static_cast<int>(set)]; }
 };
@@ -47,6 +55,10 @@ struct BenchmarkChoice {
 // A set runs when its setting is on; the MMX, SSE and 3DNow! sets also need the instructions
 // (a setting switched on in an edited registry does not make a processor able to run them).
 BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInfo& cpu);
+
+// Pass `pass` (from 0)'s share of `total` shared out over `passes`; the first passes take what
+// does not divide evenly.
+int ShareOfPass(int total, int pass, int passes);
 
 // The kernels a run takes, in run order.
 std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice);
@@ -101,13 +113,18 @@ private:
 // only hand the news on, never wait for another thread.
 struct BenchmarkObserver {
     std::function<void(const BenchmarkConditions&)> conditions;               // before the first kernel
-    std::function<void(const BenchKernel&)> kernelStarting;                   // its field shows "..."
-    std::function<void(const BenchKernel&, const RepeatedFigure&)> repeated;  // just before figure
-    std::function<void(const BenchKernel&, std::int32_t figure)> figure;      // its field shows "%d"
+    std::function<void(const BenchKernel&)> kernelStarting;  // in the first pass: its field shows "..."
+    std::function<void(int pass, int passes)> passStarting;  // before every pass after the first (from 2)
+    // After each of a kernel's passes, with all its repeats so far; repeated just before figure.
+    std::function<void(const BenchKernel&, const RepeatedFigure&)> repeated;
+    std::function<void(const BenchKernel&, std::int32_t figure)> figure;  // its field shows "%d"
 };
 
 // The log line that names the processor a run holds its thread on (-1: none).
 std::string BenchmarkProcessorLine(int processor);
+
+// The log line at the start of every pass after the first: "Benchmark pass 2 of 3: ...".
+std::string BenchmarkPassLine(int pass, int passes);
 
 // The log line in place of "Set process priority to Real-time.." (or the thread's) when the
 // system refused the raise, e.g. "Process priority stays Normal: the system refused Real-time".
@@ -116,11 +133,12 @@ std::string PriorityRefusedLine(const std::string& what, const std::string& kept
 // One benchmark run on the calling thread: holds the thread on one processor (logged), checks
 // whether the machine is busy (logged when it is), raises the process to the real-time class and
 // the thread to time-critical (logged as done, or what stays when the system refuses), runs every
-// kernel of the chosen sets in order with a log line each, reports each figure as it arrives, then
-// restores the thread priority, after it the process class and last the processors the thread
-// may use. Each kernel's loop runs once to warm up and then as often as the choice says (see
-// kMeasureKernelFor); its figure is the best repeat. Refused changes show no box; the restore
-// steps run regardless.
+// kernel of the chosen sets in order with a log line each, reports each figure as it arrives, goes
+// over the kernels again in the further passes (a log line each) reporting each figure again,
+// then restores the thread priority, after it the process class and last the processors the
+// thread may use. In each pass a kernel's loop runs once to warm up and then as often as its share
+// of the choice says (see kBenchPasses); its figure is the best repeat so far. Refused changes
+// show no box; the restore steps run regardless.
 class BenchmarkRunner {
 public:
     // The rest before a run's first kernel (see BenchmarkRest).
@@ -131,13 +149,14 @@ public:
     void Run(const BenchmarkChoice& choice, const BenchmarkObserver& observer);
 
     // From any thread: the kernel under way finishes the repeat under way (and at least one timed
-    // repeat), no further kernel starts, and the run restores the priorities and returns. A runner
-    // that was asked to stop stays stopped.
+    // repeat when it has none yet), no further kernel or pass starts, and the run restores the
+    // priorities and returns. A runner that was asked to stop stays stopped.
     void RequestStop() { m_stop.store(true); }
     bool StopRequested() const { return m_stop.load(); }
 
 private:
-    RepeatedFigure Measure(const BenchKernel& kernel, const BenchmarkChoice& choice);
+    // Adds the timed repeats of `kernel`'s pass `pass` to `figures`; false when it added none.
+    bool Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass, std::vector<std::int32_t>& figures);
 
     BenchmarkSystem m_system;
     std::atomic<bool> m_stop{false};

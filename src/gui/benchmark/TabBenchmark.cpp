@@ -121,11 +121,22 @@ QString CTabBenchmark::NoteText() const
 
 void CTabBenchmark::ShowConditions(const BenchmarkConditions& conditions)
 {
-    const bool busy = !conditions.busyNote.empty();
+    if (conditions.busyNote.empty())
+        ShowNote(QStyle::SP_MessageBoxInformation, QString::fromLatin1(kRelativeNote));
+    else
+        ShowNote(QStyle::SP_MessageBoxWarning, QString::fromStdString(conditions.busyNote));
+}
+
+void CTabBenchmark::ShowPass(int pass, int passes)
+{
+    ShowNote(QStyle::SP_MessageBoxInformation, QString::fromStdString(BenchmarkPassLine(pass, passes)));
+}
+
+void CTabBenchmark::ShowNote(QStyle::StandardPixmap icon, const QString& text)
+{
     const int iconSize = DialogUnits(font()).ToPixelsY(16);
-    const QStyle::StandardPixmap icon = busy ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxInformation;
     m_noteIcon->setPixmap(style()->standardIcon(icon).pixmap(iconSize, iconSize));
-    m_note->setText(busy ? QString::fromStdString(conditions.busyNote) : QString::fromLatin1(kRelativeNote));
+    m_note->setText(text);
 }
 
 void CTabBenchmark::UpdateButtons()
@@ -156,6 +167,10 @@ void CTabBenchmark::OnBenchmark()
     };
     observer.kernelStarting = [this](const BenchKernel& kernel) {
         ShowInField(IndexOf(kernel), QStringLiteral("..."));
+    };
+    observer.passStarting = [this](int pass, int passes) {
+        QMetaObject::invokeMethod(
+            this, [this, pass, passes] { ShowPass(pass, passes); }, Qt::QueuedConnection);
     };
     observer.repeated = [this](const BenchKernel& kernel, const RepeatedFigure& measured) {
         ShowTip(IndexOf(kernel), QString::fromStdString(DescribeRepeats(measured)));
@@ -194,6 +209,7 @@ void CTabBenchmark::OnRunFinished()
     if (m_worker.joinable())
         m_worker.join();
     m_runner.reset();
+    ShowConditions(m_conditions.value_or(BenchmarkConditions{}));  // in place of the pass under way
     EndBenchmark();
     emit m_context.events.RunStateChanged();
     emit BenchmarkFinished();

@@ -4,6 +4,7 @@
 #include "core/report/BenchmarkReport.h"
 #include "gui/app/AppContext.h"
 
+#include <QStyle>
 #include <QWidget>
 #include <array>
 #include <ctime>
@@ -22,8 +23,10 @@ class CPrinter;
 // The Benchmark tab: 23 figures in six groups, "&Benchmark" to measure them and "&Print" to print
 // them. A benchmark runs on a thread of its own while the window goes on working; each field shows
 // "..." while its kernel runs and the figure once it is known, with how it came about (best of how
-// many repeats, and their spread) as its tooltip. When the machine is busy as a benchmark starts,
-// the note under the groups says so until the next benchmark. Both buttons are disabled while a
+// many repeats, and their spread) as its tooltip; the further passes over the kernels raise a
+// figure when they beat it, and the note under the groups says which pass is under way. When the
+// machine is busy as a benchmark starts, the note says so (but for the passes after the first)
+// until the next benchmark. Both buttons are disabled while a
 // benchmark or a diagnostic run is under way: the page follows the run state as it is announced,
 // and announces its own benchmarks.
 class CTabBenchmark : public QWidget {
@@ -39,7 +42,8 @@ public:
     // The field of a benchmark, by kernel row.
     CLabel* Field(const BenchKernel& kernel) const;
 
-    // The note under the groups: that figures are relative, or that the machine was busy.
+    // The note under the groups: that figures are relative, that the machine was busy, or which
+    // pass over the kernels is under way.
     QString NoteText() const;
 
     // Whether this page's benchmark is under way.
@@ -70,6 +74,8 @@ private:
     void ShowInField(std::size_t index, const QString& text);
     void ShowTip(std::size_t index, const QString& tip);
     void ShowConditions(const BenchmarkConditions& conditions);
+    void ShowPass(int pass, int passes);
+    void ShowNote(QStyle::StandardPixmap icon, const QString& text);
     void OnRunFinished();
 
     AppContext m_context;

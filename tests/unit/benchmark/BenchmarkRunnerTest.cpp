@@ -91,6 +91,12 @@ std::function<std::chrono::steady_clock::time_point()> SlowClock()
     return [time = std::chrono::steady_clock::time_point{}]() mutable { return time += std::chrono::hours(1); };
 }
 
+// What the fake system's kernels return: their row number minus 3.
+std::int32_t FakeFigure(const BenchKernel& kernel)
+{
+    return static_cast<std::int32_t>(&kernel - kBenchKernels.data()) - 3;
+}
+
 // A system whose kernels return their row number minus 3, whose priorities are `priorities`,
 // whose thread may use kStartProcessors, and whose machine is idle.
 BenchmarkSystem FakeSystem(Journal& journal, JournalPriorities& priorities)
@@ -109,7 +115,7 @@ BenchmarkSystem FakeSystem(Journal& journal, JournalPriorities& priorities)
     system.logText = [&journal](const std::string& text) { journal.Add("text " + text); };
     system.runKernel = [&journal](const BenchKernel& kernel, int precision) {
         journal.Add(std::string("run ") + kernel.name + " " + std::to_string(precision));
-        return static_cast<std::int32_t>(&kernel - kBenchKernels.data()) - 3;
+        return FakeFigure(kernel);
     };
     system.rest = [&journal] { journal.Add("rest"); };
     system.log = [&journal](int id) { journal.Add("log " + std::to_string(id)); };
@@ -129,11 +135,13 @@ BenchmarkObserver RecordingObserver(Journal& journal)
     return observer;
 }
 
-BenchmarkChoice Choice(std::initializer_list<BenchSet> sets, int precision = 1, int repeats = 2)
+// One pass over the kernels unless the test asks for more.
+BenchmarkChoice Choice(std::initializer_list<BenchSet> sets, int precision = 1, int repeats = 2, int passes = 1)
 {
     BenchmarkChoice choice;
     choice.precision = precision;
     choice.repeats = repeats;
+    choice.passes = passes;
     for (BenchSet set : sets)
         choice.sets[static_cast<int>(set)] = true;
     return choice;
@@ -152,19 +160,30 @@ std::vector<std::string> Closing(int savedThread, int savedClass)
             "processors " + ProcessorList(kStartProcessors)};
 }
 
-// A rest, the warm-up, then a rest before each of `repeats` timed runs; the figure after them.
-std::vector<std::string> KernelSteps(const BenchKernel& kernel, int precision, int repeats)
+// A pass of one kernel: a rest, the warm-up, then a rest before each of `repeats` timed runs;
+// `figure` after them. The first pass starts with the kernel's log line and "...".
+std::vector<std::string> PassSteps(const BenchKernel& kernel, int precision, int repeats, bool firstPass,
+                                   std::int32_t figure)
 {
-    const int row = static_cast<int>(&kernel - kBenchKernels.data());
     const std::string field = std::to_string(kernel.controlId);
     const std::string run = std::string("run ") + kernel.name + " " + std::to_string(precision);
-    std::vector<std::string> steps = {"log " + std::to_string(kernel.stringId), "... " + field, "rest", run};
+    std::vector<std::string> steps;
+    if (firstPass)
+        steps = {"log " + std::to_string(kernel.stringId), "... " + field};
+    steps.push_back("rest");
+    steps.push_back(run);
     for (int repeat = 0; repeat < repeats; ++repeat) {
         steps.push_back("rest");
         steps.push_back(run);
     }
-    steps.push_back(field + " = " + std::to_string(row - 3));
+    steps.push_back(field + " = " + std::to_string(figure));
     return steps;
+}
+
+// A kernel's steps in a run of one pass.
+std::vector<std::string> KernelSteps(const BenchKernel& kernel, int precision, int repeats)
+{
+    return PassSteps(kernel, precision, repeats, true, FakeFigure(kernel));
 }
 
 TEST(BenchmarkRunnerTest, RunsTheChosenSetsInTheFixedOrderBetweenRaisingAndRestoringPriorities)
@@ -395,7 +414,8 @@ TEST(BenchmarkRunnerTest, TheFigureIsTheBestTimedRepeatAndTheWarmUpIsNotCounted)
 TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForItsPrecision)
 {
     // Each call of the loop takes `loop` on a clock that moves only while a loop runs; the window
-    // is kMeasureKernelFor (a quarter of a second) times the kernel's Precision factor.
+    // is kMeasureKernelFor (a quarter of a second) times the kernel's Precision factor, and each
+    // pass takes its share of it and of the repeats asked for.
     struct Case {
         const char* name;
         const char* kernel;
@@ -403,27 +423,36 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
         std::chrono::milliseconds loop;
         int minimum;                           // the choice's repeats
         std::chrono::milliseconds measureFor;  // the choice's window
-        int stopAtRepeat;                      // 0: no stop
-        int repeats;                           // timed repeats expected
+        int passes;
+        int stopAtRepeat;  // 0: no stop
+        int repeats;       // timed repeats expected, over all the passes
+        int warmUps;       // passes that measured
     };
     using std::chrono::milliseconds;
     const std::vector<Case> cases = {
-        {"a long loop: the five repeats fill the window", "BenchIntAdd", 1, milliseconds(100), 5, kMeasureKernelFor, 0,
-         5},
-        {"a short loop fills it, the warm-up not counted", "BenchIntAdd", 1, milliseconds(10), 5, kMeasureKernelFor, 0,
-         25},
+        {"one pass: a long loop's five repeats fill the window", "BenchIntAdd", 1, milliseconds(100), 5,
+         kMeasureKernelFor, 1, 0, 5, 1},
+        {"one pass: a short loop fills it, the warm-up not counted", "BenchIntAdd", 1, milliseconds(10), 5,
+         kMeasureKernelFor, 1, 0, 25, 1},
+        {"three passes share out the five repeats of a long loop", "BenchIntAdd", 1, milliseconds(100), 5,
+         kMeasureKernelFor, 3, 0, 5, 3},
+        {"each of three passes fills a third of the window", "BenchIntAdd", 1, milliseconds(10), 5, kMeasureKernelFor,
+         3, 0, 27, 3},
         {"the window grows with the integer loop at Precision 3", "BenchIntAdd", 3, milliseconds(10), 5,
-         kMeasureKernelFor, 0, 75},
-        {"and fourfold with the SSE loop", "BenchSseAdd", 3, milliseconds(10), 5, kMeasureKernelFor, 0, 100},
-        {"the memory loop does not grow, nor its window", "BenchMemRead", 3, milliseconds(10), 5, kMeasureKernelFor, 0,
-         25},
-        {"a loop that takes no time stops at the cap", "BenchIntAdd", 1, milliseconds(0), 5, kMeasureKernelFor, 0,
-         kMaxTimedRepeats},
-        {"more repeats asked for than fill the window", "BenchIntAdd", 1, milliseconds(100), 8, kMeasureKernelFor, 0,
-         8},
-        {"no window: exactly the repeats asked for", "BenchIntAdd", 1, milliseconds(10), 5, milliseconds(0), 0, 5},
-        {"a stop ends the window after the repeat under way", "BenchIntAdd", 1, milliseconds(10), 5, kMeasureKernelFor,
-         3, 3},
+         kMeasureKernelFor, 3, 0, 75, 3},
+        {"and fourfold with the SSE loop", "BenchSseAdd", 3, milliseconds(10), 5, kMeasureKernelFor, 3, 0, 102, 3},
+        {"the memory loop does not grow, nor its window", "BenchMemRead", 3, milliseconds(10), 5, kMeasureKernelFor, 3,
+         0, 27, 3},
+        {"a loop that takes no time stops at the cap, shared out", "BenchIntAdd", 1, milliseconds(0), 5,
+         kMeasureKernelFor, 3, 0, kMaxTimedRepeats, 3},
+        {"more repeats asked for than fill the window", "BenchIntAdd", 1, milliseconds(100), 8, kMeasureKernelFor, 3,
+         0, 8, 3},
+        {"no window: exactly the repeats asked for", "BenchIntAdd", 1, milliseconds(10), 5, milliseconds(0), 3, 0, 5,
+         3},
+        {"no window and one repeat: the later passes leave the kernel alone", "BenchIntAdd", 1, milliseconds(10), 1,
+         milliseconds(0), 3, 0, 1, 1},
+        {"a stop ends the window after the repeat under way, and the passes", "BenchIntAdd", 1, milliseconds(10), 5,
+         kMeasureKernelFor, 3, 3, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,27 +464,112 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
         int calls = 0;
         BenchmarkRunner* self = nullptr;
         system.now = [&time] { return time; };
-        system.runKernel = [&](const BenchKernel&, int) {
+        system.runKernel = [&](const BenchKernel& run, int) {
             time += c.loop;
+            if (&run != &kernel)
+                return 0;  // the rest of its set
             if (++calls - 1 == c.stopAtRepeat && c.stopAtRepeat > 0)
                 self->RequestStop();
             return calls;  // the last repeat is the best
         };
         std::vector<RepeatedFigure> measured;
         BenchmarkObserver observer;
-        observer.repeated = [&](const BenchKernel&, const RepeatedFigure& figure) { measured.push_back(figure); };
+        observer.repeated = [&](const BenchKernel& run, const RepeatedFigure& figure) {
+            if (&run == &kernel)
+                measured.push_back(figure);
+        };
         BenchmarkChoice choice;
         choice.sets[static_cast<int>(kernel.set)] = true;
         choice.precision = c.precision;
         choice.repeats = c.minimum;
         choice.measureFor = c.measureFor;
+        choice.passes = c.passes;
         BenchmarkRunner runner(system);
         self = &runner;
 
         runner.Run(choice, observer);
-        ASSERT_FALSE(measured.empty());
-        EXPECT_EQ(measured.front().repeats, c.repeats);
-        EXPECT_EQ(measured.front().figure, c.repeats + 1);
+        ASSERT_EQ(measured.size(), static_cast<std::size_t>(c.warmUps));
+        EXPECT_EQ(calls, c.repeats + c.warmUps);
+        EXPECT_EQ(measured.back().repeats, c.repeats);
+        EXPECT_EQ(measured.back().figure, calls);  // the last call was a timed repeat
+    }
+}
+
+TEST(BenchmarkRunnerTest, LaterPassesMeasureEveryKernelAgainAndAFigureIsTheBestOfAllItsPasses)
+{
+    // The MMX set, five repeats shared out over three passes as 2, 2 and 1. The subtraction's
+    // figures call by call, each pass's warm-up first: its best comes in the second pass.
+    const std::vector<std::int32_t> subtraction = {9000, 10, 20, 9000, 50, 30, 9000, 40};
+    const std::vector<const char*> kernels = {"BenchMmxAdd", "BenchMmxSub", "BenchMmxMul"};
+    const auto passLine = [](int pass) {
+        return "Benchmark pass " + std::to_string(pass) + " of 3: every kernel again, each keeping its best figure";
+    };
+    const auto expectedJournal = [&](int stopInPass) {
+        std::vector<std::string> expected = Opening();
+        const std::int32_t best[] = {20, 50, 50};
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass > 0) {
+                expected.push_back("text " + passLine(pass + 1));
+                expected.push_back("pass " + std::to_string(pass + 1) + " of 3");
+            }
+            for (const char* name : kernels) {
+                const BenchKernel& kernel = *FindBenchKernel(name);
+                const std::int32_t figure = kernel.controlId == 1039 ? best[pass] : FakeFigure(kernel);
+                if (pass == stopInPass) {
+                    // The stop came during the first kernel's warm-up: no timed repeat, no new figure.
+                    expected.insert(expected.end(), {"rest", "run BenchMmxAdd 1"});
+                    const std::vector<std::string> closing = Closing(priority::kThreadAboveNormal, priority::kHighClass);
+                    expected.insert(expected.end(), closing.begin(), closing.end());
+                    return expected;
+                }
+                const std::vector<std::string> steps = PassSteps(kernel, 1, pass == 2 ? 1 : 2, pass == 0, figure);
+                expected.insert(expected.end(), steps.begin(), steps.end());
+            }
+        }
+        const std::vector<std::string> closing = Closing(priority::kThreadAboveNormal, priority::kHighClass);
+        expected.insert(expected.end(), closing.begin(), closing.end());
+        return expected;
+    };
+
+    for (const int stopInPass : {-1, 1}) {
+        SCOPED_TRACE(stopInPass < 0 ? "no stop" : "a stop in the second pass");
+        Journal journal;
+        JournalPriorities priorities(journal);
+        BenchmarkSystem system = FakeSystem(journal, priorities);
+        std::size_t subtractionCall = 0;
+        int additionCalls = 0;
+        BenchmarkRunner* self = nullptr;
+        const auto run = system.runKernel;
+        system.runKernel = [&](const BenchKernel& kernel, int precision) {
+            const std::int32_t figure = run(kernel, precision);
+            if (kernel.controlId == 1038 && ++additionCalls == 4 && stopInPass == 1)
+                self->RequestStop();  // during the second pass's warm-up
+            return kernel.controlId == 1039 ? subtraction.at(subtractionCall++) : figure;
+        };
+        std::vector<RepeatedFigure> subtractionMeasured;
+        BenchmarkObserver observer = RecordingObserver(journal);
+        observer.passStarting = [&journal](int pass, int passes) {
+            journal.Add("pass " + std::to_string(pass) + " of " + std::to_string(passes));
+        };
+        observer.repeated = [&](const BenchKernel& kernel, const RepeatedFigure& figure) {
+            if (kernel.controlId == 1039)
+                subtractionMeasured.push_back(figure);
+        };
+        BenchmarkRunner runner(system);
+        self = &runner;
+        runner.Run(Choice({BenchSet::Mmx}, 1, kDefaultBenchRepeats, kBenchPasses), observer);
+
+        EXPECT_EQ(journal.Entries(), expectedJournal(stopInPass));
+        if (stopInPass < 0) {
+            // Every timed repeat of every pass counts towards the spread, no warm-up does.
+            ASSERT_EQ(subtractionMeasured.size(), 3u);
+            EXPECT_EQ(subtractionMeasured.back().repeats, 5);
+            EXPECT_EQ(subtractionMeasured.back().figure, 50);
+            EXPECT_DOUBLE_EQ(*subtractionMeasured.back().spread, 5.0);
+        } else {
+            ASSERT_EQ(subtractionMeasured.size(), 1u);
+            EXPECT_EQ(subtractionMeasured.back().figure, 20);
+        }
     }
 }
 
