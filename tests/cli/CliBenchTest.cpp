@@ -118,9 +118,10 @@ TEST(CliBench, TextGivesEachKernelUnderItsGroupWithProgressOnStandardError)
 
     EXPECT_EQ(result.out.find("Benchmarking"), std::string::npos);
     std::size_t at = 0;
-    for (const char* step :
-         {"[1/4] Benchmarking  Integer -> Addition", "[2/4] Benchmarking  Integer -> Subtraction",
-          "[3/4] Benchmarking  Integer -> Multiplication", "[4/4] Benchmarking  Integer -> Division"}) {
+    for (const char* step : {"[1/4] Benchmarking  Integer -> Addition", "[2/4] Benchmarking  Integer -> Subtraction",
+                             "[3/4] Benchmarking  Integer -> Multiplication", "[4/4] Benchmarking  Integer -> Division",
+                             "Benchmark pass 2 of 3: every kernel again, each keeping its best figure\n",
+                             "Benchmark pass 3 of 3: every kernel again, each keeping its best figure\n"}) {
         at = result.err.find(step, at);
         EXPECT_NE(at, std::string::npos) << step << " in order in\n" << result.err;
     }

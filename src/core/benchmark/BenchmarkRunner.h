@@ -48,7 +48,6 @@ struct BenchmarkChoice {
     std::chrono::milliseconds measureFor = kMeasureKernelFor;
     int passes = kBenchPasses;  // over all the kernels; each pass takes its share of the above
 
-
     bool Runs(BenchSet set) const { return sets[static_cast<int>(set)]; }
 };
 
@@ -112,9 +111,9 @@ private:
 // Where a run's progress goes, called on the running thread as it happens. Whoever shows it must
 // only hand the news on, never wait for another thread.
 struct BenchmarkObserver {
-    std::function<void(const BenchmarkConditions&)> conditions;               // before the first kernel
-    std::function<void(const BenchKernel&)> kernelStarting;  // in the first pass: its field shows "..."
-    std::function<void(int pass, int passes)> passStarting;  // before every pass after the first (from 2)
+    std::function<void(const BenchmarkConditions&)> conditions;  // before the first kernel
+    std::function<void(const BenchKernel&)> kernelStarting;      // in the first pass: its field shows "..."
+    std::function<void(int pass, int passes)> passStarting;      // before every pass after the first (from 2)
     // After each of a kernel's passes, with all its repeats so far; repeated just before figure.
     std::function<void(const BenchKernel&, const RepeatedFigure&)> repeated;
     std::function<void(const BenchKernel&, std::int32_t figure)> figure;  // its field shows "%d"
@@ -156,7 +155,8 @@ public:
 
 private:
     // Adds the timed repeats of `kernel`'s pass `pass` to `figures`; false when it added none.
-    bool Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass, std::vector<std::int32_t>& figures);
+    bool Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass,
+                 std::vector<std::int32_t>& figures);
 
     BenchmarkSystem m_system;
     std::atomic<bool> m_stop{false};

@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -41,11 +42,12 @@ class FakeBench : public PriorityControl {
 public:
     ~FakeBench() override { Release(); }
 
-    // Kernel `name` waits in its call until Release.
-    void HoldAt(std::string name)
+    // Kernel `name` waits in its call until Release, from its call after the first `after`.
+    void HoldAt(std::string name, int after = 0)
     {
         std::lock_guard lock(m_mutex);
         m_holdAt = std::move(name);
+        m_holdAfter = after;
         m_released = false;
     }
     void Release()
@@ -60,12 +62,13 @@ public:
         std::lock_guard lock(m_mutex);
         return m_journal;
     }
-    // The kernels run, each once however often its loop ran (a warm-up and the repeats).
+    // The kernels run, each once however often its loop ran (warm-ups and repeats, in every pass).
     std::vector<std::string> KernelsRun() const
     {
         std::vector<std::string> kernels;
         for (const std::string& entry : Journal())
-            if (entry.rfind("run ", 0) == 0 && (kernels.empty() || kernels.back() != entry.substr(4)))
+            if (entry.rfind("run ", 0) == 0 &&
+                std::find(kernels.begin(), kernels.end(), entry.substr(4)) == kernels.end())
                 kernels.push_back(entry.substr(4));
         return kernels;
     }
@@ -96,7 +99,7 @@ public:
         system.runKernel = [this](const BenchKernel& kernel, int) {
             Add(std::string("run ") + kernel.name);
             std::unique_lock lock(m_mutex);
-            if (m_holdAt == kernel.name)
+            if (m_holdAt == kernel.name && m_holdAfter-- <= 0)
                 m_changed.wait(lock, [&] { return m_released; });
             if (m_callsOf == kernel.name && !m_calls.empty()) {
                 const std::int32_t figure = m_calls.front();
@@ -149,6 +152,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::string m_holdAt;
+    int m_holdAfter = 0;  // calls of m_holdAt still to let through
     bool m_released = true;
     MachineLoad m_load;
     std::string m_callsOf;
@@ -291,6 +295,30 @@ TEST_F(TabBenchmarkTest, FieldsFillInAsFiguresArriveWhileTheWindowGoesOnWorking)
     EXPECT_EQ(fake.KernelsRun().size(), kBenchKernels.size());
 }
 
+TEST_F(TabBenchmarkTest, TheNoteSaysWhichPassIsUnderWayAndTheFieldsKeepTheirFiguresMeanwhile)
+{
+    auto page = Make();
+    SetSets(true, false, false, false, false, true);
+    // Five repeats come as two, two and one: the second pass starts at the addition's fourth call.
+    fake.HoldAt("BenchIntAdd", 3);
+    fake.SetCalls("BenchIntDiv", {10, 300, 310, 10, 320, 330, 10, 305});
+    QSignalSpy finished(page.get(), &CTabBenchmark::BenchmarkFinished);
+    QTest::mouseClick(Button(*page, CTabBenchmark::kBenchmarkId), Qt::LeftButton);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return page->NoteText() == "Benchmark pass 2 of 3: every kernel again, each keeping its best figure"; },
+        5000));
+    EXPECT_EQ(Text(*page, "BenchIntAdd"), "-1000");
+    EXPECT_EQ(Text(*page, "BenchIntDiv"), "310");
+    EXPECT_EQ(Text(*page, "BenchMemMove"), QString::number(FakeBench::FigureOf(*FindBenchKernel("BenchMemMove"))));
+    EXPECT_FALSE(Button(*page, CTabBenchmark::kBenchmarkId)->isEnabled());
+
+    fake.Release();
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_EQ(Text(*page, "BenchIntDiv"), "330");  // raised by the second pass
+    EXPECT_EQ(page->NoteText(), "Note: All results are relative. They may vary in other benchmarking programs");
+}
+
 TEST_F(TabBenchmarkTest, SkippedSetsKeepTheirFields)
 {
     auto page = Make();
@@ -399,9 +427,10 @@ TEST_F(TabBenchmarkTest, AFieldsTooltipTellsItsRepeatsAndTheNoteABusyMachine)
     EXPECT_EQ(relative, "Note: All results are relative. They may vary in other benchmarking programs");
     SetSets(true, false, false, false, false, false);
 
-    // Busy: the note says so; the warm-up's figure is not the best, the highest repeat is.
+    // Busy: the note says so. The warm-ups' figures are not the best, the highest repeat of all
+    // three passes is (the second pass's).
     fake.SetLoad({6.5, 0.0});
-    fake.SetCalls("BenchIntMul", {900, 400, 500, 450, 480, 470});
+    fake.SetCalls("BenchIntMul", {900, 400, 450, 950, 500, 480, 990, 470});
     RunToEnd(*page);
     EXPECT_EQ(page->NoteText(), "The machine is busy (load average 6.50 on 4 processors): figures may be low and vary");
     EXPECT_EQ(Text(*page, "BenchIntMul"), "500");

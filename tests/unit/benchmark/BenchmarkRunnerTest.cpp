@@ -445,8 +445,8 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
          0, 27, 3},
         {"a loop that takes no time stops at the cap, shared out", "BenchIntAdd", 1, milliseconds(0), 5,
          kMeasureKernelFor, 3, 0, kMaxTimedRepeats, 3},
-        {"more repeats asked for than fill the window", "BenchIntAdd", 1, milliseconds(100), 8, kMeasureKernelFor, 3,
-         0, 8, 3},
+        {"more repeats asked for than fill the window", "BenchIntAdd", 1, milliseconds(100), 8, kMeasureKernelFor, 3, 0,
+         8, 3},
         {"no window: exactly the repeats asked for", "BenchIntAdd", 1, milliseconds(10), 5, milliseconds(0), 3, 0, 5,
          3},
         {"no window and one repeat: the later passes leave the kernel alone", "BenchIntAdd", 1, milliseconds(10), 1,
@@ -518,7 +518,8 @@ TEST(BenchmarkRunnerTest, LaterPassesMeasureEveryKernelAgainAndAFigureIsTheBestO
                 if (pass == stopInPass) {
                     // The stop came during the first kernel's warm-up: no timed repeat, no new figure.
                     expected.insert(expected.end(), {"rest", "run BenchMmxAdd 1"});
-                    const std::vector<std::string> closing = Closing(priority::kThreadAboveNormal, priority::kHighClass);
+                    const std::vector<std::string> closing =
+                        Closing(priority::kThreadAboveNormal, priority::kHighClass);
                     expected.insert(expected.end(), closing.begin(), closing.end());
                     return expected;
                 }
