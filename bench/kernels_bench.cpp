@@ -106,13 +106,18 @@ int main(int argc, char** argv)
             choice.sets[static_cast<int>(kernel->set)] = true;
         stovix::BenchmarkSystem system;
         system.log = [](int) {};
+        // A kernel's figure is reported after every pass of a run; the last one is the run's.
+        std::vector<std::int32_t> last(kernels.size());
         stovix::BenchmarkObserver observer;
         observer.figure = [&](const stovix::BenchKernel& kernel, std::int32_t figure) {
             const auto at = std::find(kernels.begin(), kernels.end(), &kernel);
-            figures[static_cast<std::size_t>(at - kernels.begin())].push_back(figure);
+            last[static_cast<std::size_t>(at - kernels.begin())] = figure;
         };
-        for (int round = 0; round < rounds; ++round)
+        for (int round = 0; round < rounds; ++round) {
             std::thread([&] { stovix::BenchmarkRunner(system).Run(choice, observer); }).join();
+            for (std::size_t k = 0; k < kernels.size(); ++k)
+                figures[k].push_back(last[k]);
+        }
         restMs = static_cast<int>(stovix::BenchmarkRunner::kRest.count());
     }
     for (int round = 0; round < rounds && !runner; ++round)

@@ -12,6 +12,16 @@
 #include <thread>
 
 namespace stovix {
+namespace {
+
+// Pass `pass` (from 0)'s share of `total` shared out over `passes`; the first passes take what
+// does not divide evenly.
+int ShareOfPass(int total, int pass, int passes)
+{
+    return (total + passes - 1 - pass) / passes;
+}
+
+}  // namespace
 
 BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInfo& cpu)
 {
@@ -25,11 +35,6 @@ BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInf
     set(BenchSet::Memory, settings.MemBench);
     choice.precision = settings.Precision;
     return choice;
-}
-
-int ShareOfPass(int total, int pass, int passes)
-{
-    return (total + passes - 1 - pass) / passes;
 }
 
 std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice)

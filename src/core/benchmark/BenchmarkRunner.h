@@ -55,10 +55,6 @@ struct BenchmarkChoice {
 // (a setting switched on in an edited registry does not make a processor able to run them).
 BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInfo& cpu);
 
-// Pass `pass` (from 0)'s share of `total` shared out over `passes`; the first passes take what
-// does not divide evenly.
-int ShareOfPass(int total, int pass, int passes);
-
 // The kernels a run takes, in run order.
 std::vector<const BenchKernel*> KernelsToRun(const BenchmarkChoice& choice);
 
