@@ -21,6 +21,15 @@ int ShareOfPass(int total, int pass, int passes)
     return (total + passes - 1 - pass) / passes;
 }
 
+// The passes a run makes: those of the choice, but no more than exactly N repeats can fill.
+int PassesOf(const BenchmarkChoice& choice)
+{
+    const int passes = std::max(choice.passes, 1);
+    if (choice.measureFor > std::chrono::milliseconds::zero())
+        return passes;
+    return std::min(passes, std::clamp(choice.repeats, 1, kMaxTimedRepeats));
+}
+
 }  // namespace
 
 BenchmarkChoice ChooseBenchmarks(const AppSettings& settings, const ProcessorInfo& cpu)
@@ -143,7 +152,7 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
 
     const std::vector<const BenchKernel*> kernels = KernelsToRun(choice);
     std::vector<std::vector<std::int32_t>> figures(kernels.size());  // each kernel's repeats so far
-    const int passes = std::max(choice.passes, 1);
+    const int passes = PassesOf(choice);
     for (int pass = 0; pass < passes && !StopRequested(); ++pass) {
         if (pass > 0 && !kernels.empty()) {
             m_system.logText(BenchmarkPassLine(pass + 1, passes));
@@ -178,16 +187,11 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
 bool BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass,
                               std::vector<std::int32_t>& figures)
 {
-    const int passes = std::max(choice.passes, 1);
-    const int repeats = ShareOfPass(std::clamp(choice.repeats, 1, kMaxTimedRepeats), pass, passes);
+    const int passes = PassesOf(choice);
+    const int least = std::max(ShareOfPass(std::clamp(choice.repeats, 1, kMaxTimedRepeats), pass, passes), 1);
     const int cap = ShareOfPass(kMaxTimedRepeats, pass, passes);
     const std::chrono::nanoseconds window =
         std::chrono::nanoseconds(choice.measureFor * PrecisionFactor(kernel.scale, choice.precision)) / passes;
-    // A pass with a window takes one repeat at least; exactly N repeats leave later passes none
-    // when N is smaller than the passes.
-    const int least = window > std::chrono::nanoseconds::zero() ? std::max(repeats, 1) : repeats;
-    if (least == 0)
-        return false;
 
     // The warm-up brings the loop, its frame and the processor's clock up to speed; its figure is
     // not kept.

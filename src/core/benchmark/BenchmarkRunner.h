@@ -46,7 +46,9 @@ struct BenchmarkChoice {
     // ... and on until they have taken this long, times the kernel's Precision factor; zero for
     // exactly `repeats`
     std::chrono::milliseconds measureFor = kMeasureKernelFor;
-    int passes = kBenchPasses;  // over all the kernels; each pass takes its share of the above
+    // Passes over all the kernels, each taking its share of the above; with exactly `repeats`,
+    // no more passes than repeats.
+    int passes = kBenchPasses;
 
     bool Runs(BenchSet set) const { return sets[static_cast<int>(set)]; }
 };

@@ -426,7 +426,7 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
         int passes;
         int stopAtRepeat;  // 0: no stop
         int repeats;       // timed repeats expected, over all the passes
-        int warmUps;       // passes that measured
+        int warmUps;       // passes made, each with its warm-up
     };
     using std::chrono::milliseconds;
     const std::vector<Case> cases = {
@@ -449,8 +449,9 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
          8, 3},
         {"no window: exactly the repeats asked for", "BenchIntAdd", 1, milliseconds(10), 5, milliseconds(0), 3, 0, 5,
          3},
-        {"no window and one repeat: the later passes leave the kernel alone", "BenchIntAdd", 1, milliseconds(10), 1,
-         milliseconds(0), 3, 0, 1, 1},
+        {"no window and two repeats: no third pass", "BenchIntAdd", 1, milliseconds(10), 2, milliseconds(0), 3, 0, 2,
+         2},
+        {"no window and one repeat: one pass", "BenchIntAdd", 1, milliseconds(10), 1, milliseconds(0), 3, 0, 1, 1},
         {"a stop ends the window after the repeat under way, and the passes", "BenchIntAdd", 1, milliseconds(10), 5,
          kMeasureKernelFor, 3, 3, 3, 1},
     };
@@ -492,6 +493,10 @@ TEST(BenchmarkRunnerTest, AShortLoopRepeatsUntilItsRepeatsHaveTakenTheWindowForI
         EXPECT_EQ(calls, c.repeats + c.warmUps);
         EXPECT_EQ(measured.back().repeats, c.repeats);
         EXPECT_EQ(measured.back().figure, calls);  // the last call was a timed repeat
+        const std::vector<std::string> entries = journal.Entries();
+        EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                                [](const std::string& entry) { return entry.rfind("text Benchmark pass ", 0) == 0; }),
+                  c.warmUps - 1);
     }
 }
 
