@@ -166,7 +166,7 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
                 if (observer.kernelStarting)
                     observer.kernelStarting(kernel);
             }
-            if (!Measure(kernel, choice, pass, figures[i]))
+            if (!Measure(kernel, choice, pass, passes, figures[i]))
                 continue;
             const RepeatedFigure measured = BestOfRepeats(figures[i]);
             if (observer.repeated)
@@ -184,10 +184,9 @@ void BenchmarkRunner::Run(const BenchmarkChoice& choice, const BenchmarkObserver
         m_system.setProcessors(savedProcessors);
 }
 
-bool BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass,
+bool BenchmarkRunner::Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass, int passes,
                               std::vector<std::int32_t>& figures)
 {
-    const int passes = PassesOf(choice);
     const int least = std::max(ShareOfPass(std::clamp(choice.repeats, 1, kMaxTimedRepeats), pass, passes), 1);
     const int cap = ShareOfPass(kMaxTimedRepeats, pass, passes);
     const std::chrono::nanoseconds window =

@@ -152,8 +152,9 @@ public:
     bool StopRequested() const { return m_stop.load(); }
 
 private:
-    // Adds the timed repeats of `kernel`'s pass `pass` to `figures`; false when it added none.
-    bool Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass,
+    // Adds the timed repeats of `kernel`'s pass `pass` of `passes` to `figures`; false when it
+    // added none.
+    bool Measure(const BenchKernel& kernel, const BenchmarkChoice& choice, int pass, int passes,
                  std::vector<std::int32_t>& figures);
 
     BenchmarkSystem m_system;

@@ -26,9 +26,8 @@ class CPrinter;
 // many repeats, and their spread) as its tooltip; the further passes over the kernels raise a
 // figure when they beat it, and the note under the groups says which pass is under way. When the
 // machine is busy as a benchmark starts, the note says so (but for the passes after the first)
-// until the next benchmark. Both buttons are disabled while a
-// benchmark or a diagnostic run is under way: the page follows the run state as it is announced,
-// and announces its own benchmarks.
+// until the next benchmark. Both buttons are disabled while a benchmark or a diagnostic run is
+// under way: the page follows the run state as it is announced, and announces its own benchmarks.
 class CTabBenchmark : public QWidget {
     Q_OBJECT
 public:
